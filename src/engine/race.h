@@ -1,0 +1,113 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "race_state.h"
+#include "window_ops.h"
+
+namespace shm {
+
+// What the race window holds of its own. Every time the window is created it takes these
+// values again.
+struct RaceWindowModel {
+  bool open = false;
+  bool Mig = false;            // blink phase
+  bool pauseRunning = false;   // timer Pause
+  bool blinkRunning = false;   // timer TargTimer
+  bool targVisible = false;
+  bool cursorVisible = false;
+  std::int32_t cursorLeft = -150;  // placement cursor, top left corner; its node is +150
+  std::int32_t cursorTop = -150;
+  FieldRect field;
+};
+
+// The options window's controls as a new race reads them.
+struct NewRaceSettings {
+  int gamerCount = 2;                        // the chosen count button, 2 to 8
+  std::array<std::string, kMaxGamers> names; // name boxes txt(0) to txt(7)
+  bool xOn = true;        // chkX
+  bool selTargOn = true;  // chkSelTarg
+  bool soundOn = true;    // chkSound
+  bool magnitOn = true;   // chkMagnit
+  bool advOn = false;     // chkAdv
+  bool manual = false;    // chkManual
+  bool maxMap = false;    // chkMaxMap
+  std::int16_t columns = 22;  // txtW read as a whole number
+  std::int16_t rows = 19;     // txtH read as a whole number
+};
+
+struct BeginRaceResult {
+  bool started = false;
+  std::int16_t columns = 0;  // the accepted size, written back into the size boxes
+  std::int16_t rows = 0;
+};
+
+// The rules of the race and the race window's sequences, acting on one race state and
+// reaching the window only through RaceWindowOps.
+class Race {
+ public:
+  Race(RaceState& state, RaceWindowOps& ops);
+
+  RaceState& State() { return s_; }
+  const RaceWindowModel& Window() const { return w_; }
+
+  // Race state.
+  void ResetRace();
+  std::int16_t Life() const;
+
+  // A move and the keys.
+  void SelTarget(int Num, int NVX, int NVY);
+  void KeyPress(int code);
+
+  // Manual placement.
+  void ManualPos(int N, int NVX, int NVY);
+  void SetPos();
+
+  // Remarks.
+  int GetRandomSchet();
+  void ShowMes(const std::string& Mes);
+  void ShowPhrase(int N);
+
+  // Board drawing.
+  void Setka();
+  void GamerStart(int Num);
+  void ShowTarg(int Num);
+  void HideTarg();
+
+  // Race window.
+  void OpenWindowIfClosed();   // creates the race window (its creation handler included)
+  void FLoad();
+  void UpdateG();
+  void BlinkTick();            // TargTimer
+  void PauseTick();            // Pause
+  void ClearTraces();          // "Очистить следы"
+  void CopyToClipboard();      // "Скопировать поле в буффер"
+  void MenuClose();            // "З&акрыть", with its question
+  void EndRace();              // closes the race window, however that happens
+
+  // The new-race button's handler and BeginRace, from the options window's controls.
+  BeginRaceResult NewRace(const NewRaceSettings& settings);
+
+ private:
+  Gamer& G(int i);
+  int Colour(int i) const;
+  void StartBlink();
+  void StopBlink();
+  void TurnPassing();
+  void Win(int winner, std::string_view commentaryBefore, std::string_view commentaryAfter);
+  bool Push(std::int64_t& x, std::int64_t& y, Gamer& P) const;
+  int NextAlive(int from);
+  void NormaliseCurg();
+  void Closing();
+
+  RaceState& s_;
+  RaceWindowOps& ops_;
+  RaceWindowModel w_;
+};
+
+// Rounds to the nearest whole number, a half to the even neighbour, held to 16 bits.
+std::int16_t RoundHalfEven16(double value);
+
+}  // namespace shm

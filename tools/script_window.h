@@ -1,0 +1,65 @@
+#pragma once
+
+#include <deque>
+#include <ostream>
+#include <string>
+
+#include "engine/window_ops.h"
+
+namespace shm {
+
+// Writes a text for one output line: CR, LF and backslash escaped.
+std::string EscapeText(const std::string& text);
+
+// The race window as text: every operation becomes one line on the output. Message answers
+// and random draws come from queues the script fills.
+class ScriptWindow final : public RaceWindowOps {
+ public:
+  explicit ScriptWindow(std::ostream& out) : out_(out) {}
+
+  std::deque<bool> answers;   // true for Yes
+  std::deque<int> draws;      // 1 to 8
+  TwipSize outer{19200, 14400};
+
+  Answer Message(const std::string& text, Icon icon, Buttons buttons,
+                 const std::string& title) override;
+  void SetBusy(bool) override {}
+
+  void OpenWindow() override {}
+  void ShowWindow() override {}
+  void CloseWindow() override;
+  TwipSize OuterSize() override { return outer; }
+  void PlaceLabels() override {}
+  void ShowOptions(bool) override {}
+
+  void ClearPicture() override;
+  void Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+            int colour) override;
+  void SetFillStyle(FillStyle style) override;
+  void SetFillColor(int colour) override;
+  void Circle(std::int64_t x, std::int64_t y, int radius, int outline) override;
+
+  void SetTurnLabel(const std::string& text) override;
+  void ShowTurnLabel(bool visible) override;
+  void SetCommentary(const std::string& text) override;
+  void SetSurvivors(const std::string& text) override;
+  void SetCaption(const std::string& text) override;
+
+  void SetPauseTimer(bool running) override;
+  void SetBlinkTimer(bool running) override;
+
+  void ShowTarg(std::int64_t left, std::int64_t top) override;
+  void HideTarg() override;
+  void ShowCursor(bool visible) override;
+  void MoveCursor(std::int32_t left, std::int32_t top) override;
+  void ShowField(const FieldRect& field) override;
+
+  bool PictureToClipboard(std::string& error) override;
+  void PlaySound(const std::string& file) override;
+  double Random() override;
+
+ private:
+  std::ostream& out_;
+};
+
+}  // namespace shm
