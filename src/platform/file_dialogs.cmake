@@ -1,0 +1,1 @@
+# target_sources(shm_platform PRIVATE ...)

@@ -1,0 +1,1 @@
+# frmOptions, frmMore, frmSplash, frmHelp, frmAbout: target_sources(shm_windows PRIVATE ...)

@@ -1,0 +1,1 @@
+# frmMain and the race window host: target_sources(shm_windows PRIVATE ...)

@@ -1,0 +1,1 @@
+# tests of the options window, the field dialog, splash, help and about
