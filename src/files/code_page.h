@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+namespace shm {
+
+// The files are kept in Windows-1251, whatever the locale of the machine: the players' names
+// are Russian, and a file written on one machine must read the same on another.
+
+// Text to Windows-1251; a character the code page lacks becomes "?".
+QByteArray ToCodePage(QStringView text);
+
+// Windows-1251 to text; every byte stands for a character.
+QString FromCodePage(QByteArrayView bytes);
+
+}  // namespace shm
