@@ -1,17 +1,29 @@
 #include "race_files.h"
 
+#include <QFile>
+
+#include "files/race_file.h"
+#include "files/terminal.h"
+
 namespace shm {
 
-// Race files are not read or written yet.
-bool ScriptLoad(Race&, RaceWindowOps&, const NewRaceSettings&, const std::string&,
-                std::string& error) {
-  error = "\"load\" is not available yet: race files are not supported by this build";
-  return false;
+namespace {
+// Paths are bytes on this system; decode them as the files layer encodes them back.
+QString Path(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+}  // namespace
+
+// The open flow from its extension check on: every message it shows goes to the output.
+bool ScriptLoad(Race& race, RaceWindowOps& window, const NewRaceSettings& options,
+                const std::string& path, std::string& /*error*/) {
+  OpenRaceFrom(race, window, Path(path), LoadOptions{options.xOn, options.selTargOn});
+  return true;
 }
 
-bool ScriptSave(Race&, RaceWindowOps&, const std::string&, std::string& error) {
-  error = "\"save\" is not available yet: race files are not supported by this build";
-  return false;
+// The race file written at once: no dialog, no extension check, no question.
+bool ScriptSave(Race& race, RaceWindowOps& window, const std::string& path,
+                std::string& /*error*/) {
+  WriteText(Path(path), RaceToText(race.State()), window);
+  return true;
 }
 
 }  // namespace shm

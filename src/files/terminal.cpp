@@ -27,6 +27,13 @@ std::string JoinMessage(std::string_view text, const QString& detail) {
   return message;
 }
 
+QString FailureDescription(const std::exception& failure) {
+  if (const auto* file = dynamic_cast<const FileFailure*>(&failure)) return file->Description();
+  if (dynamic_cast<const std::bad_alloc*>(&failure)) return Text(filetexts::kOutOfMemory);
+  return Text(filetexts::kUnknownFailure) + QStringLiteral(" (") +
+         QString::fromLocal8Bit(failure.what()) + QStringLiteral(")");
+}
+
 namespace {
 
 // A description in the players' language, followed by the system's own words for the cause.

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <exception>
+#include <string>
+#include <string_view>
+
 #include <QString>
 
 #include "engine/window_ops.h"
@@ -26,8 +30,11 @@ QString ReadValue(const QString& path, const QString& section, const QString& ke
 // old file as it was.
 void WriteText(const QString& path, const QString& text, MessageBoxes& boxes);
 
-// Joins a fixed text and a description as the failure messages do: text, CrLf2, detail.
+// Joins a fixed text and a detail as the failure messages do: text, CrLf2, detail.
 std::string JoinMessage(std::string_view text, const QString& detail);
+
+// The description of a caught failure as the messages show it after "Описание ошибки: ".
+QString FailureDescription(const std::exception& failure);
 
 // QString from one of the UTF-8 texts kept in file_texts.h.
 QString Text(std::string_view utf8);

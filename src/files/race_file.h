@@ -1,0 +1,64 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include <QString>
+
+#include "com_dlg.h"
+#include "engine/race.h"
+
+// The race file: a saved race, section "Save", extension ".rsv".
+namespace shm {
+
+// The options window's check boxes that a load copies into the race.
+struct LoadOptions {
+  bool xOn = true;        // chkX
+  bool selTargOn = true;  // chkSelTarg
+};
+
+// One player as a race file stores it.
+struct StoredGamer {
+  QString name;
+  bool alive = false;
+  std::int32_t cx = 0;
+  std::int32_t cy = 0;
+  std::int32_t cvx = 0;
+  std::int32_t cvy = 0;
+};
+
+// Every value of a race file, read and converted, before any of it reaches the race.
+struct RaceFileValues {
+  std::int16_t mw = 0;
+  std::int16_t mh = 0;
+  std::int16_t gamerCount = 2;  // already held to 2..8
+  std::int16_t curg = 0;        // as stored
+  std::array<StoredGamer, kMaxGamers + 1> gamers{};  // 1 to gamerCount
+};
+
+// The complete text of the race file for the race state, every line ended by CR LF, without
+// the empty last line that WriteText adds.
+QString RaceToText(const RaceState& state);
+
+// Reads every value of the race file at the path. A value beyond its range is a FileFailure.
+RaceFileValues ReadRaceFile(const QString& path);
+
+// Reads the race file into the race state and starts the race in the race window. Every value
+// is read and converted before anything changes: a failure (a FileFailure for the caller)
+// leaves the race state and the race window as they were.
+void LoadRace(Race& race, RaceWindowOps& ops, const QString& path, const LoadOptions& options);
+
+// Whether the path ends in ".rsv", in any letter case.
+bool HasRaceExtension(const QString& path);
+
+// The flows behind the menu entries and the options window's button. The dialogs are owned by
+// `owner`, the options window.
+void SaveRaceAs(RaceState& state, MessageBoxes& boxes, FileDialogs& dialogs, QObject* owner);
+void OpenRace(Race& race, RaceWindowOps& ops, FileDialogs& dialogs, QObject* owner,
+              const LoadOptions& options);
+
+// The same flows for a path already chosen, from the extension check on.
+void SaveRaceTo(const RaceState& state, MessageBoxes& boxes, const QString& path);
+void OpenRaceFrom(Race& race, RaceWindowOps& ops, const QString& path, const LoadOptions& options);
+
+}  // namespace shm
