@@ -1,1 +1,121 @@
 #include <gtest/gtest.h>
+#include <gmock/gmock.h>
+
+#include "recording_window.h"
+
+namespace shm::test {
+namespace {
+
+struct RemarkCase {
+  int draw;
+  const char* turnRemark;  // about "Зяблик"
+  const char* phrase;      // after "Зяблик"
+};
+
+class Remarks : public ::testing::TestWithParam<RemarkCase> {};
+
+TEST_P(Remarks, DrawPicksTheEntry) {
+  const RemarkCase& c = GetParam();
+  Fixture f;
+  f.Setup(2);
+  f.state.Gamers[1].Name = "Зяблик";
+  f.window.draws = {c.draw, c.draw};
+  f.race.ShowMes("Зяблик");
+  f.race.ShowPhrase(1);
+  EXPECT_THAT(f.window.calls,
+              ::testing::ElementsAre(std::string("lblMes(") + c.turnRemark + ")",
+                                     std::string("msg(none,ok,Зяблик") + c.phrase + ")"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, Remarks,
+    ::testing::Values(RemarkCase{1, "Зяблик забивает на всех!", " канул в Лету."},
+                      RemarkCase{2, "Зяблик пошел мочить(ся)", " чистяк сгинул!"},
+                      RemarkCase{3, "Зяблик, забей свина!", " чман заработал!"},
+                      RemarkCase{4, "Идет Зяблик! Берегись!", "-неудачник."},
+                      RemarkCase{5, "Куда прешь, Зяблик?", ", забить Свина!"},
+                      RemarkCase{6, "Зяблик, передай следующему чман!", ", на кого чман точишь?"},
+                      RemarkCase{7, "Зяблик бросает горшки! Берегись!", ", горшок ему на голову!"},
+                      RemarkCase{8, "Горшок Зяблик близко....", ", так тебе и надо!"}),
+    [](const auto& row) { return "draw" + std::to_string(row.param.draw); });
+
+TEST(Remarks, EmptyNameGivesTheFixedPartsAlone) {
+  Fixture f;
+  f.Setup(2);
+  f.race.ShowMes("");
+  EXPECT_EQ(f.window.calls.back(), "lblMes( забивает на всех!)");
+}
+
+// A generator that sweeps [0, 1) evenly gives every entry equally often.
+class SweepingWindow : public RaceWindowOps {
+ public:
+  int i = 0;
+  double Random() override { return (i++ % 800) / 800.0; }
+  Answer Message(const std::string&, Icon, Buttons, const std::string&) override {
+    return Answer::Ok;
+  }
+  void SetBusy(bool) override {}
+  void OpenWindow() override {}
+  void ShowWindow() override {}
+  void CloseWindow() override {}
+  TwipSize OuterSize() override { return {}; }
+  void PlaceLabels() override {}
+  void ShowOptions(bool) override {}
+  void ClearPicture() override {}
+  void Line(std::int64_t, std::int64_t, std::int64_t, std::int64_t, int) override {}
+  void SetFillStyle(FillStyle) override {}
+  void SetFillColor(int) override {}
+  void Circle(std::int64_t, std::int64_t, int, int) override {}
+  void SetTurnLabel(const std::string&) override {}
+  void ShowTurnLabel(bool) override {}
+  void SetCommentary(const std::string&) override {}
+  void SetSurvivors(const std::string&) override {}
+  void SetCaption(const std::string&) override {}
+  void SetPauseTimer(bool) override {}
+  void SetBlinkTimer(bool) override {}
+  void ShowTarg(std::int64_t, std::int64_t) override {}
+  void HideTarg() override {}
+  void ShowCursor(bool) override {}
+  void MoveCursor(std::int32_t, std::int32_t) override {}
+  void ShowField(const FieldRect&) override {}
+  bool PictureToClipboard(std::string&) override { return true; }
+  void PlaySound(const std::string&) override {}
+};
+
+TEST(Remarks, DrawIsUniformOverOneToEight) {
+  RaceState state;
+  SweepingWindow window;
+  Race race(state, window);
+  std::array<int, 9> seen{};
+  for (int n = 0; n < 800; ++n) ++seen[static_cast<std::size_t>(race.GetRandomSchet())];
+  EXPECT_EQ(seen[0], 0);
+  for (int k = 1; k <= 8; ++k) EXPECT_EQ(seen[static_cast<std::size_t>(k)], 100) << k;
+}
+
+TEST(Remarks, GeneratorOutOfRangeStillGivesAValidEntry) {
+  RaceState state;
+  struct Bad : SweepingWindow {
+    double value = 1.0;
+    double Random() override { return value; }
+  } bad;
+  Race badRace(state, bad);
+  for (double v : {1.0, -0.5, 7.0, std::nan("")}) {
+    bad.value = v;
+    const int k = badRace.GetRandomSchet();
+    EXPECT_GE(k, 1);
+    EXPECT_LE(k, 8);
+  }
+}
+
+TEST(Remarks, NoPhraseWithoutXOnButTurnRemarksGoOn) {
+  Fixture f;
+  f.Setup(3);
+  f.state.XOn = false;
+  f.race.SelTarget(1, -300, 0);  // crash
+  EXPECT_EQ(f.window.Messages().size(), 1u);
+  f.race.PauseTick();
+  EXPECT_EQ(f.window.Only({"lblMes"}).back(), "lblMes(P2 забивает на всех!)");
+}
+
+}  // namespace
+}  // namespace shm::test

@@ -1,1 +1,117 @@
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "script_runner.h"
+
+namespace shm {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+Outcome Play(const std::string& script) {
+  std::istringstream in(script);
+  std::ostringstream out, err;
+  const int status = RunScript(in, out, err);
+  return {status, out.str(), err.str()};
+}
+
+// Kept scripts and the output they must give, line for line.
+class KeptScripts : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(KeptScripts, GiveTheirRecordedOutput) {
+  const std::string base = std::string(SHM_TEST_DATA) + "/scripts/" + GetParam();
+  const std::string script = ReadFile(base + ".script");
+  ASSERT_FALSE(script.empty());
+  const Outcome run = Play(script);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, ReadFile(base + ".out"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, KeptScripts,
+                         ::testing::Values("worked_move", "worked_field", "manual_two", "texts"));
+
+struct BadCase {
+  const char* name;
+  const char* script;
+  const char* where;  // expected beginning of the error message
+};
+
+class BadLines : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadLines, StopTheRunWithStatusTwoNamingTheLine) {
+  const BadCase& c = GetParam();
+  const Outcome run = Play(c.script);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err.rfind(std::string("shmyakalki-script: ") + c.where, 0), 0u) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadLines,
+    ::testing::Values(BadCase{"unknown", "start\nfly 3\n", "line 2: unknown command"},
+                      BadCase{"comment_and_blank_lines_count", "# c\n\nplayers 9\n", "line 3:"},
+                      BadCase{"players_too_few", "players 1\n", "line 1:"},
+                      BadCase{"board_not_a_number", "board 22 x\n", "line 1:"},
+                      BadCase{"board_too_big", "board 22 40000\n", "line 1:"},
+                      BadCase{"two_blanks", "board  22 19\n", "line 1:"},
+                      BadCase{"trailing_blank", "start \n", "line 1:"},
+                      BadCase{"flag_not_binary", "set XOn 2\n", "line 1:"},
+                      BadCase{"unknown_flag", "set Fly 1\n", "line 1:"},
+                      BadCase{"name_box_zero", "name 0 x\n", "line 1:"},
+                      BadCase{"random_nine", "random 1 9\n", "line 1:"},
+                      BadCase{"answer_maybe", "answer yes maybe\n", "line 1:"},
+                      BadCase{"tick_what", "tick now\n", "line 1:"},
+                      BadCase{"key_negative", "key -1\n", "line 1:"},
+                      BadCase{"state_with_argument", "state now\n", "line 1:"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(Script, OutputBeforeABadLineIsKept) {
+  const Outcome run = Play("set MagnitOn 0\nstart\nbogus\nstate\n");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.out.find("picture clear\n"), std::string::npos);
+  EXPECT_EQ(run.out.find("state "), std::string::npos) << "nothing runs after the bad line";
+}
+
+TEST(Script, AnswersAndDrawsComeFromTheirQueues) {
+  const Outcome run =
+      Play("set MagnitOn 0\nrandom 5 4\nanswer no yes\nstart\nkey 27\nkey 27\nkey 27\n");
+  EXPECT_EQ(run.status, 0);
+  const auto first = run.out.find("commentary Куда прешь, Зяблик?\n");
+  EXPECT_NE(first, std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("commentary Идет Зяблик! Берегись!\n", first), std::string::npos);
+  const std::string question = "message information yesno Вы уверены,  что хотите прекратить "
+                               "эту гонку?\\r\\n\\r\\nПри выборе утвердительного ответа вы "
+                               "попадете в начальный экран настроек.\n";
+  EXPECT_NE(run.out.find(question + "answer no\n" + question + "answer yes\nclipboard\nwindow close\n"),
+            std::string::npos)
+      << run.out;
+  // The third Esc finds no race window: nothing happens.
+  EXPECT_EQ(run.out.substr(run.out.size() - 13), "window close\n");
+}
+
+TEST(Script, TicksOfStoppedTimersPrintNothing) {
+  const Outcome run = Play("tick pause\ntick blink\nkey 53\nclear\nclose\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "");
+}
+
+TEST(Script, WindowsLineEndsAreAccepted) {
+  const Outcome run = Play("players 3\r\nstate\r\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.rfind("state MW=0 MH=0 GamerCount=2 Curg=0 Placed=0 Locked=0\n", 0), 0u)
+      << "the count reaches the state only with start";
+}
+
+}  // namespace
+}  // namespace shm

@@ -1,1 +1,220 @@
 #include <gtest/gtest.h>
+#include <gmock/gmock.h>
+
+#include "recording_window.h"
+
+namespace shm::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+TEST(Setka, DrawsOneLinePerColumnAndRowAndNoneOnTheTopLeftEdges) {
+  Fixture f;
+  f.Setup(2, 11, 10);
+  f.race.Setka();
+  const auto lines = f.window.Only({"line"});
+  ASSERT_EQ(lines.size(), 21u);
+  EXPECT_EQ(lines.front(), "line(300,0,300,3000,8)");
+  EXPECT_EQ(lines[10], "line(3300,0,3300,3000,8)");
+  EXPECT_EQ(lines[11], "line(0,300,3300,300,8)");
+  EXPECT_EQ(lines.back(), "line(0,3000,3300,3000,8)");
+  EXPECT_EQ(f.window.calls.front(), "cls()");
+}
+
+TEST(GamerStart, EliminatedPlayerDrawsNothingAndLeavesTheLabels) {
+  Fixture f;
+  f.Setup(2);
+  f.state.Gamers[2].Alive = false;
+  f.race.GamerStart(2);
+  EXPECT_TRUE(f.window.calls.empty());
+}
+
+TEST(GamerStart, DrawsTheDotAndNamesTheCurrentPlayerWhoeverIsDrawn) {
+  Fixture f;
+  f.Setup(2);
+  f.race.GamerStart(2);
+  EXPECT_THAT(f.window.calls,
+              ElementsAre("fillcolor(2)", "circle(6600,5700,40,2)", "lbl(Ходит игрок : P1)",
+                          "lblMes(P1 забивает на всех!)"));
+}
+
+TEST(Blink, FirstTickAfterFLoadIsWhiteThenColouredWithRedRim) {
+  Fixture f;
+  f.Setup(2);
+  f.state.MagnitOn = false;
+  f.race.FLoad();
+  f.window.Clear();
+  f.race.BlinkTick();
+  f.race.BlinkTick();
+  f.race.BlinkTick();
+  EXPECT_THAT(f.window.calls,
+              ElementsAre("fillcolor(15)", "circle(0,0,40,1)", "fillcolor(1)", "circle(0,0,40,4)",
+                          "fillcolor(15)", "circle(0,0,40,1)"));
+}
+
+TEST(Blink, TicksOfAStoppedTimerDoNothing) {
+  Fixture f;
+  f.Setup(2);
+  f.race.BlinkTick();
+  f.race.PauseTick();
+  EXPECT_TRUE(f.window.calls.empty());
+}
+
+TEST(TargetFrame, CentredOnTheNodeReachedByKeepingTheVelocity) {
+  Fixture f;
+  f.Setup(2);
+  f.state.SelTargOn = true;
+  f.state.Gamers[1].CX = 900;
+  f.state.Gamers[1].CY = 600;
+  f.state.Gamers[1].CVX = 300;
+  f.state.Gamers[1].CVY = -300;
+  f.race.ShowTarg(1);
+  f.race.HideTarg();
+  f.state.SelTargOn = false;
+  f.race.ShowTarg(1);
+  f.race.HideTarg();
+  EXPECT_THAT(f.window.calls, ElementsAre("targ(900,0)", "hidetarg()", "hidetarg()"));
+}
+
+TEST(FLoad, RaceBranchInItsOrder) {
+  Fixture f;
+  f.Setup(2, 11, 10);
+  f.state.SelTargOn = true;
+  f.state.MagnitOn = true;
+  f.state.Locked = true;
+  f.race.FLoad();
+  auto calls = f.window.calls;
+  calls.erase(std::remove_if(calls.begin(), calls.end(),
+                             [](const std::string& c) { return c.rfind("line(", 0) == 0; }),
+              calls.end());
+  EXPECT_THAT(calls,
+              ElementsAre("labels()", "cls()", "field(900,300,1200,2400,frame)", "lblvisible(1)",
+                          "fillcolor(1)", "circle(0,0,40,1)", "lbl(Ходит игрок : P1)",
+                          "lblMes(P1 забивает на всех!)", "fillcolor(2)",
+                          "circle(3300,3000,40,2)", "lbl(Ходит игрок : P1)",
+                          "lblMes(P1 забивает на всех!)", "blink(1)", "targ(-300,-300)",
+                          "lblPovr(P1; P2; )",
+                          "caption(Quorvane® Шмякалки™2000 Professional - число играющих: 2, "
+                          "число погибших: 0)"));
+  EXPECT_FALSE(f.state.Locked);
+}
+
+TEST(UpdateG, ListsLivePlayersInIndexOrderAndCountsAddUp) {
+  Fixture f;
+  f.Setup(4);
+  f.state.Gamers[2].Alive = false;
+  f.state.Gamers[4].Alive = false;
+  f.race.UpdateG();
+  EXPECT_THAT(f.window.calls,
+              ElementsAre("lblPovr(P1; P3; )",
+                          "caption(Quorvane® Шмякалки™2000 Professional - число играющих: 2, "
+                          "число погибших: 2)"));
+}
+
+TEST(PauseTick, HandsTheTurnOverOnce) {
+  Fixture f;
+  f.Setup(2);
+  f.state.SelTargOn = true;
+  f.race.KeyPress('6');
+  ASSERT_TRUE(f.state.Locked);
+  f.window.Clear();
+  f.race.PauseTick();
+  f.race.PauseTick();  // ticks once per start
+  EXPECT_THAT(f.window.calls,
+              ElementsAre("pause(0)", "lbl(Ходит игрок : P2)", "lblMes(P2 забивает на всех!)",
+                          "targ(6300,5400)", "blink(1)"));
+  EXPECT_FALSE(f.state.Locked);
+}
+
+TEST(ClearTraces, CopiesThenRedrawsEveryLiveDot) {
+  Fixture f;
+  f.Setup(3);
+  f.state.MagnitOn = false;
+  f.state.Gamers[2].Alive = false;
+  f.window.clipboardFails = true;  // ignored here
+  f.race.ClearTraces();
+  EXPECT_EQ(f.window.calls.front(), "clipboard()");
+  EXPECT_THAT(f.window.Only({"circle", "msg"}),
+              ElementsAre("circle(0,0,40,1)", "circle(0,5700,40,3)"));
+}
+
+TEST(CopyToClipboard, ReportsAFailureWithItsDescription) {
+  Fixture f;
+  f.Setup(2);
+  f.race.CopyToClipboard();
+  EXPECT_TRUE(f.window.Messages().empty());
+  f.window.clipboardFails = true;
+  f.race.CopyToClipboard();
+  EXPECT_THAT(f.window.Only({"msg"}),
+              ElementsAre("msg(critical,ok,Ошибка при копировании поля в буффер обмена!\r\n\r\n"
+                          "clipboard busy)"));
+}
+
+struct CloseCase {
+  const char* name;
+  bool advOn;
+  bool clipboardFails;
+  std::vector<std::string> calls;
+};
+
+class Closing : public ::testing::TestWithParam<CloseCase> {};
+
+TEST_P(Closing, PutsThePictureOnTheClipboardAndBringsBackTheOptions) {
+  const CloseCase& c = GetParam();
+  Fixture f;
+  f.Setup(2);
+  f.state.AdvOn = c.advOn;
+  f.window.clipboardFails = c.clipboardFails;
+  f.race.EndRace();
+  EXPECT_EQ(f.window.calls, c.calls);
+  EXPECT_FALSE(f.race.Window().open);
+  f.window.Clear();
+  f.race.EndRace();
+  EXPECT_TRUE(f.window.calls.empty()) << "a closed window closes once";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Closing,
+    ::testing::Values(
+        CloseCase{"quiet", false, false,
+                  {"busy(1)", "clipboard()", "busy(0)", "options(1)", "close()"}},
+        CloseCase{"advanced",
+                  true,
+                  false,
+                  {"busy(1)", "clipboard()",
+                   "msg(information,ok,Карта успешно занесена в буфер обмена.)", "busy(0)",
+                   "options(1)", "close()"}},
+        CloseCase{"copy_failed",
+                  true,
+                  true,
+                  {"busy(1)", "clipboard()", "busy(0)",
+                   "msg(information,ok,Ошибка при копировании поля в буфер обмена.)", "busy(0)",
+                   "options(1)", "close()"}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(MenuClose, AsksFirstAndNoLeavesTheRace) {
+  Fixture f;
+  f.Setup(2);
+  f.window.answers = {Answer::No, Answer::Yes};
+  f.race.MenuClose();
+  EXPECT_TRUE(f.race.Window().open);
+  f.race.MenuClose();
+  EXPECT_FALSE(f.race.Window().open);
+  EXPECT_EQ(f.window.Messages(), (std::vector<std::string>{"Выйти из Зигзагов?", "Выйти из Зигзагов?"}));
+  EXPECT_EQ(f.window.calls.front(), "msg(question,yesno,Выйти из Зигзагов?)");
+}
+
+TEST(Window, ReopeningCreatesItAfreshWithItsDesignedValues) {
+  Fixture f;
+  f.state.BigMagnit = true;
+  NewRaceSettings s;
+  f.race.NewRace(s);
+  EXPECT_EQ(f.race.Window().field.width, 3600);
+  f.race.EndRace();
+  f.race.NewRace(s);
+  EXPECT_EQ(f.race.Window().field.width, 3600) << "enlarged once, on a fresh window";
+  EXPECT_EQ(f.race.Window().field.height, 3000);
+}
+
+}  // namespace
+}  // namespace shm::test
