@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QRect>
+#include <QTimer>
+#include <memory>
+
+#include "engine/window_ops.h"
+#include "windows/board_view.h"
+
+class QLabel;
+class QKeyEvent;
+namespace Ui {
+class frmMain;
+}
+
+namespace shm {
+
+// The character code the race window hands on for a key press: 49 to 57 for the digits of the
+// main keyboard and of the keypad with NumLock on, 32 Space, 13 Enter, 27 Esc; -1 for any
+// other key (the keypad with NumLock off sends no digits).
+int RaceKeyCode(const QKeyEvent& event);
+
+// The race window: board picture and overlays, three labels, two timers and the menu bar.
+// It performs what it is told and reports keys, ticks, menu choices and its close box; the
+// rules live elsewhere.
+class frmMain final : public QMainWindow {
+  Q_OBJECT
+ public:
+  enum class MenuItem { Save, Load, Exit, Clear, CopyToBuf, Content, About };
+  Q_ENUM(MenuItem)
+
+  explicit frmMain(QWidget* parent = nullptr);
+  ~frmMain() override;
+
+  BoardView* Board() const;
+  QLabel* Lbl() const;
+  QLabel* LblMes() const;
+  QLabel* LblPovr() const;
+  QTimer* Pause() { return &pause_; }
+  QTimer* TargTimer() { return &targTimer_; }
+
+  // Outer width and height of the window when maximised, in twips.
+  TwipSize MaximisedOuterSize() const;
+  // The restored size, in logical pixels.
+  QSize RestoredSize() const { return restored_; }
+
+  // Labels in twips: where they stand now.
+  QRect LabelTwips(const QLabel* label) const;
+  // Moves the labels to the bottom: lbl and lblPovr at outerHeight - 1000 twips, lblMes right
+  // above lbl. They never leave the client area.
+  void PlaceLabels(std::int32_t outerHeightTwips);
+
+  // Shows the window maximised and in front.
+  void ShowRace();
+  // Closes the window for good without reporting the close box, and deletes it later.
+  void CloseByProgram();
+
+ signals:
+  void keyCode(int code);
+  void menuChosen(shm::frmMain::MenuItem item);
+  void closeBoxPressed();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  struct LabelPlace {
+    QLabel* label;
+    QRect twips;
+  };
+  void ApplyLabelPlaces();
+  void ApplyBorder();
+  void LiftSizeLimits();
+  void Restore();
+
+  std::unique_ptr<Ui::frmMain> ui_;
+  QTimer pause_;
+  QTimer targTimer_;
+  std::array<LabelPlace, 3> labels_{};
+  bool labelsPlaced_ = false;
+  bool closingByProgram_ = false;
+  bool centred_ = false;
+  QSize restored_;
+};
+
+}  // namespace shm

@@ -1,0 +1,236 @@
+#include "race_window_host.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <cmath>
+
+namespace shm {
+
+namespace {
+
+constexpr char kNoRaceWindow[] = "Окно гонки закрыто.";
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+RaceWindowHost::RaceWindowHost(MessageBoxes& messages, Clipboard& clipboard, Sound& sound,
+                               RandomSource& random, QObject* parent)
+    : QObject(parent),
+      messages_(messages),
+      clipboard_(clipboard),
+      sound_(sound),
+      random_(random) {}
+
+RaceWindowHost::~RaceWindowHost() {
+  // Ending the program closes the window without its closing sequence.
+  if (window_) {
+    window_->disconnect(this);
+    delete window_.data();
+  }
+}
+
+Answer RaceWindowHost::Message(const std::string& text, Icon icon, Buttons buttons,
+                               const std::string& title) {
+  return messages_.Message(text, icon, buttons, title);
+}
+
+void RaceWindowHost::SetBusy(bool busy) { messages_.SetBusy(busy); }
+
+// ---------------------------------------------------------------- life of the window
+
+void RaceWindowHost::OpenWindow() {
+  // A window that is opened again is made afresh with its designed values.
+  if (window_) Dispose();
+  auto* w = new frmMain();
+  window_ = w;
+  connect(w, &frmMain::keyCode, this, &RaceWindowHost::OnKey);
+  connect(w, &frmMain::menuChosen, this, &RaceWindowHost::OnMenu);
+  connect(w, &frmMain::closeBoxPressed, this, &RaceWindowHost::OnCloseBox);
+  connect(w->Pause(), &QTimer::timeout, this, [this] {
+    if (race_) race_->PauseTick();
+  });
+  connect(w->TargTimer(), &QTimer::timeout, this, [this] {
+    if (race_) race_->BlinkTick();
+  });
+}
+
+void RaceWindowHost::ShowWindow() {
+  if (window_) window_->ShowRace();
+}
+
+void RaceWindowHost::CloseWindow() {
+  if (window_) Dispose();
+}
+
+void RaceWindowHost::Dispose() {
+  frmMain* w = window_;
+  window_ = nullptr;
+  // Nothing of the old window may reach the rules any more, not even a tick already queued.
+  w->disconnect(this);
+  w->Pause()->disconnect(this);
+  w->TargTimer()->disconnect(this);
+  // The call may come from inside the window's own key handler: it is deleted later.
+  w->CloseByProgram();
+  emit windowClosed();
+}
+
+TwipSize RaceWindowHost::OuterSize() {
+  if (window_) return window_->MaximisedOuterSize();
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return {};
+  const TwipScale scale(screen->logicalDotsPerInchX(), screen->logicalDotsPerInchY());
+  const QSize px = screen->availableGeometry().size();
+  return {static_cast<std::int32_t>(std::lround(scale.TwipsX(px.width()))),
+          static_cast<std::int32_t>(std::lround(scale.TwipsY(px.height())))};
+}
+
+void RaceWindowHost::PlaceLabels() {
+  if (window_) window_->PlaceLabels(OuterSize().height);
+}
+
+void RaceWindowHost::ShowOptions(bool visible) {
+  if (options_) options_->ShowOptions(visible);
+}
+
+// ---------------------------------------------------------------- the picture
+
+void RaceWindowHost::ClearPicture() {
+  if (window_) window_->Board()->ClearPicture();
+}
+
+void RaceWindowHost::Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+                          int colour) {
+  if (window_) window_->Board()->Line(x1, y1, x2, y2, PaletteColour(colour));
+}
+
+void RaceWindowHost::SetFillStyle(FillStyle style) {
+  if (window_) window_->Board()->SetFillStyle(style);
+}
+
+void RaceWindowHost::SetFillColor(int colour) {
+  if (window_) window_->Board()->SetFillColor(PaletteColour(colour));
+}
+
+void RaceWindowHost::Circle(std::int64_t x, std::int64_t y, int radius, int outline) {
+  if (window_) window_->Board()->Circle(x, y, radius, PaletteColour(outline));
+}
+
+// ---------------------------------------------------------------- labels and caption
+
+void RaceWindowHost::SetTurnLabel(const std::string& text) {
+  if (window_) window_->Lbl()->setText(Text(text));
+}
+
+void RaceWindowHost::ShowTurnLabel(bool visible) {
+  if (window_) window_->Lbl()->setVisible(visible);
+}
+
+void RaceWindowHost::SetCommentary(const std::string& text) {
+  if (window_) window_->LblMes()->setText(Text(text));
+}
+
+void RaceWindowHost::SetSurvivors(const std::string& text) {
+  if (window_) window_->LblPovr()->setText(Text(text));
+}
+
+void RaceWindowHost::SetCaption(const std::string& text) {
+  if (window_) window_->setWindowTitle(Text(text));
+}
+
+// ---------------------------------------------------------------- timers
+
+void RaceWindowHost::SetPauseTimer(bool running) {
+  if (!window_) return;
+  if (running)
+    window_->Pause()->start();
+  else
+    window_->Pause()->stop();
+}
+
+void RaceWindowHost::SetBlinkTimer(bool running) {
+  if (!window_) return;
+  if (running)
+    window_->TargTimer()->start();
+  else
+    window_->TargTimer()->stop();
+}
+
+// ---------------------------------------------------------------- overlays
+
+void RaceWindowHost::ShowTarg(std::int64_t left, std::int64_t top) {
+  if (window_) window_->Board()->ShowTarg(left, top);
+}
+
+void RaceWindowHost::HideTarg() {
+  if (window_) window_->Board()->HideTarg();
+}
+
+void RaceWindowHost::ShowCursor(bool visible) {
+  if (window_) window_->Board()->ShowCursor(visible);
+}
+
+void RaceWindowHost::MoveCursor(std::int32_t left, std::int32_t top) {
+  if (window_) window_->Board()->MoveCursor(left, top);
+}
+
+void RaceWindowHost::ShowField(const FieldRect& field) {
+  if (window_) window_->Board()->ShowField(field);
+}
+
+// ---------------------------------------------------------------- services
+
+bool RaceWindowHost::PictureToClipboard(std::string& error) {
+  if (!window_) {
+    error = kNoRaceWindow;
+    return false;
+  }
+  return clipboard_.PutImage(window_->Board()->VisiblePicture(), error);
+}
+
+void RaceWindowHost::PlaySound(const std::string& file) { sound_.Play(file); }
+
+double RaceWindowHost::Random() { return random_.Next(); }
+
+// ---------------------------------------------------------------- what the window reports
+
+void RaceWindowHost::OnKey(int code) {
+  if (race_) race_->KeyPress(code);
+}
+
+void RaceWindowHost::OnMenu(frmMain::MenuItem item) {
+  switch (item) {
+    case frmMain::MenuItem::Exit:
+      if (race_) race_->MenuClose();
+      break;
+    case frmMain::MenuItem::Clear:
+      if (race_) race_->ClearTraces();
+      break;
+    case frmMain::MenuItem::CopyToBuf:
+      if (race_) race_->CopyToClipboard();
+      break;
+    case frmMain::MenuItem::Save:
+      if (menu_) menu_->SaveRace();
+      break;
+    case frmMain::MenuItem::Load:
+      if (menu_) menu_->LoadRace();
+      break;
+    case frmMain::MenuItem::Content:
+      if (menu_) menu_->ShowHelp();
+      break;
+    case frmMain::MenuItem::About:
+      if (menu_) menu_->ShowAbout();
+      break;
+  }
+}
+
+void RaceWindowHost::OnCloseBox() {
+  const QPointer<frmMain> closing = window_;
+  // The close box asks nothing: the closing sequence runs once, through the rules.
+  if (race_) race_->EndRace();
+  // A window the rules no longer count as open still goes.
+  if (window_ && window_ == closing) Dispose();
+}
+
+}  // namespace shm

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <string>
+
+#include "engine/race.h"
+#include "engine/window_ops.h"
+#include "platform/services.h"
+#include "windows/frm_main.h"
+#include "windows/race_window_links.h"
+
+namespace shm {
+
+// The race window as the rules see it: every operation of RaceWindowOps carried out on a real
+// frmMain, and the window's keys, ticks, menu choices and close box handed to the Race.
+// Message boxes, clipboard, sound and random numbers come from the services passed in.
+class RaceWindowHost final : public QObject, public RaceWindowOps {
+  Q_OBJECT
+ public:
+  using RaceWindowOps::Message;
+
+  RaceWindowHost(MessageBoxes& messages, Clipboard& clipboard, Sound& sound,
+                 RandomSource& random, QObject* parent = nullptr);
+  ~RaceWindowHost() override;
+  RaceWindowHost(const RaceWindowHost&) = delete;
+  RaceWindowHost& operator=(const RaceWindowHost&) = delete;
+
+  // The Race takes this host in its constructor, so it is set afterwards.
+  void SetRace(Race* race) { race_ = race; }
+  // Null until those windows exist: then the calls do nothing.
+  void SetOptionsWindow(OptionsWindowLink* options) { options_ = options; }
+  void SetMenuActions(RaceMenuActions* actions) { menu_ = actions; }
+
+  // The open race window, or null.
+  frmMain* Window() const { return window_; }
+
+  // RaceWindowOps.
+  Answer Message(const std::string& text, Icon icon, Buttons buttons,
+                 const std::string& title) override;
+  void SetBusy(bool busy) override;
+
+  void OpenWindow() override;
+  void ShowWindow() override;
+  void CloseWindow() override;
+  TwipSize OuterSize() override;
+  void PlaceLabels() override;
+  void ShowOptions(bool visible) override;
+
+  void ClearPicture() override;
+  void Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+            int colour) override;
+  void SetFillStyle(FillStyle style) override;
+  void SetFillColor(int colour) override;
+  void Circle(std::int64_t x, std::int64_t y, int radius, int outline) override;
+
+  void SetTurnLabel(const std::string& text) override;
+  void ShowTurnLabel(bool visible) override;
+  void SetCommentary(const std::string& text) override;
+  void SetSurvivors(const std::string& text) override;
+  void SetCaption(const std::string& text) override;
+
+  void SetPauseTimer(bool running) override;
+  void SetBlinkTimer(bool running) override;
+
+  void ShowTarg(std::int64_t left, std::int64_t top) override;
+  void HideTarg() override;
+  void ShowCursor(bool visible) override;
+  void MoveCursor(std::int32_t left, std::int32_t top) override;
+  void ShowField(const FieldRect& field) override;
+
+  bool PictureToClipboard(std::string& error) override;
+  void PlaySound(const std::string& file) override;
+  double Random() override;
+
+ signals:
+  // The race window has closed; the options window, when there is one, is back.
+  void windowClosed();
+
+ private:
+  void OnKey(int code);
+  void OnMenu(frmMain::MenuItem item);
+  void OnCloseBox();
+  void Dispose();
+
+  MessageBoxes& messages_;
+  Clipboard& clipboard_;
+  Sound& sound_;
+  RandomSource& random_;
+  Race* race_ = nullptr;
+  OptionsWindowLink* options_ = nullptr;
+  RaceMenuActions* menu_ = nullptr;
+  QPointer<frmMain> window_;
+};
+
+}  // namespace shm
