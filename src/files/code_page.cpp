@@ -22,12 +22,14 @@ QByteArray ToCodePage(QStringView text) {
       continue;
     }
     // One code point at a time, so that a character without a byte (or a broken surrogate)
-    // becomes exactly one "?" instead of the converter's own substitute.
+    // becomes exactly one "?" instead of the converter's own substitute, the control character
+    // SUB (0x1A): no character above ASCII has that byte. (The converter's error flag cannot
+    // tell: it stays set once raised.)
     qsizetype length = 1;
     if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) length = 2;
     encoder.resetState();
     const QByteArray one = encoder.encode(text.mid(i, length));
-    const bool mapped = encoder.isValid() && !encoder.hasError() && one.size() == 1;
+    const bool mapped = encoder.isValid() && one.size() == 1 && one.front() != '\x1A';
     out.append(mapped ? one.front() : '?');
     i += length;
   }

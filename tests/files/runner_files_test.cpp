@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "file_helpers.h"
+#include "script_runner.h"
+
+namespace shm::test {
+namespace {
+
+struct Outcome {
+  int status = 0;
+  std::string out;
+  std::string err;
+};
+
+Outcome Script(const std::string& text) {
+  std::istringstream in(text);
+  std::ostringstream out;
+  std::ostringstream err;
+  Outcome r;
+  r.status = RunScript(in, out, err);
+  r.out = out.str();
+  r.err = err.str();
+  return r;
+}
+
+// The lines of the output that begin with one of the prefixes.
+std::vector<std::string> Lines(const std::string& out, std::initializer_list<std::string> prefixes) {
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  std::string line;
+  while (std::getline(in, line))
+    for (const auto& p : prefixes)
+      if (line.rfind(p, 0) == 0) lines.push_back(line);
+  return lines;
+}
+
+// A race with a crash, negative velocities and five players, saved by the runner and loaded by
+// a second run, prints the same state.
+TEST(RunnerFiles, SavedRaceLoadsToTheSameState) {
+  TempFolder folder;
+  const std::string path = folder.Path("runner game.rsv").toStdString();
+  const Outcome first = Script(
+      "set MagnitOn 0\nplayers 5\nname 3 Бобёр-ёж\nrandom 1 2 3 4 5 6 7 8\nstart\n"
+      "key 51\ntick pause\nkey 55\ntick pause\nkey 49\ntick pause\nkey 57\ntick pause\n"
+      "key 52\ntick pause\nkey 51\ntick pause\nstate\nsave " + path + "\n");
+  ASSERT_EQ(first.status, 0) << first.err;
+  const auto saved = Lines(first.out, {"state ", "gamer "});
+  ASSERT_EQ(saved.size(), 6U);
+
+  const Outcome second = Script("load " + path + "\nstate\n");
+  ASSERT_EQ(second.status, 0) << second.err;
+  EXPECT_TRUE(Lines(second.out, {"message "}).empty()) << second.out;
+  EXPECT_EQ(Lines(second.out, {"state ", "gamer "}), saved);
+}
+
+TEST(RunnerFiles, LoadShowsTheFlowsMessages) {
+  TempFolder folder;
+  const std::string broken = folder.Path("broken.rsv").toStdString();
+  WriteBytes(folder.Path("broken.rsv"), "[Save]\r\nMW=22\r\nMH=19\r\nNUM=70000\r\n");
+  const Outcome r = Script("load " + folder.Path("game.txt").toStdString() + "\nload " +
+                       folder.Path("missing.rsv").toStdString() + "\nload " + broken + "\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Lines(r.out, {"message "}),
+            (std::vector<std::string>{
+                "message exclamation ok Имя файла должно иметь расширение .RSV!",
+                "message critical ok Файл не существует!",
+                "message critical ok Ошибка при загрузке файла.\\r\\n\\r\\n"
+                "Описание ошибки: Переполнение"}));
+}
+
+TEST(RunnerFiles, LoadOfASmallBoardShowsTheSizeMessage) {
+  TempFolder folder;
+  WriteBytes(folder.Path("small.rsv"), "[Save]\rMW=5\rMH=19\rNUM=2\rN1A=1\rN2A=1\r");
+  const Outcome r = Script("load " + folder.Path("small.rsv").toStdString() + "\nstate\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Lines(r.out, {"message "}),
+            std::vector<std::string>{"message information ok Количество столбцов слишком мало!"});
+  EXPECT_EQ(Lines(r.out, {"state "}).at(0).rfind("state MW=6 MH=19 GamerCount=2 Curg=1", 0), 0U);
+}
+
+TEST(RunnerFiles, SaveAsksNothingAndReplacesTheFile) {
+  TempFolder folder;
+  const QString path = folder.Path("old.rsv");
+  WriteBytes(path, "old");
+  const Outcome r = Script("start\nsave " + path.toStdString() + "\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Lines(r.out, {"message ", "answer "}).empty());
+  EXPECT_TRUE(ReadBytes(path).startsWith("[Save]\r\nMW=22\r\nMH=19\r\nNUM=2\r\nCurg=1\r\n"));
+}
+
+TEST(RunnerFiles, FailedSaveShowsTheWriteMessage) {
+  TempFolder folder;
+  const std::string path = folder.Path("missing/x.rsv").toStdString();
+  const Outcome r = Script("save " + path + "\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto messages = Lines(r.out, {"message "});
+  ASSERT_EQ(messages.size(), 1U);
+  EXPECT_EQ(messages[0].rfind("message exclamation ok Ошибка при записи файла:" + path +
+                                  ". Возможно, имя неверное или текст слишком большой.\\r\\n\\r\\n",
+                              0),
+            0U);
+}
+
+}  // namespace
+}  // namespace shm::test
