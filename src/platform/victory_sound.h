@@ -21,6 +21,7 @@ class VictorySound final : public QObject, public Sound {
   // What the last Play chose to play.
   QUrl Source() const { return effect_.source(); }
   bool UsesBundled() const { return bundled_; }
+  bool Ready() const { return effect_.status() == QSoundEffect::Ready; }
 
  private:
   void PlayBundled();

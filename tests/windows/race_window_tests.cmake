@@ -1,1 +1,21 @@
-# tests of the race window
+# The race window played through real widgets, and the platform services it uses.
+add_library(shm_scripted_services STATIC)
+target_sources(shm_scripted_services PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/scripted_services.h ${CMAKE_CURRENT_LIST_DIR}/scripted_services.cpp)
+target_link_libraries(shm_scripted_services PUBLIC shm_windows shm_platform shm_engine)
+shm_qt_strict(shm_scripted_services)
+
+add_executable(race_window_tests ${CMAKE_CURRENT_LIST_DIR}/race_window_test.cpp)
+set_target_properties(race_window_tests PROPERTIES AUTOMOC ON)
+target_link_libraries(race_window_tests PRIVATE shm_scripted_services Qt6::Test Qt6::Widgets)
+shm_qt_strict(race_window_tests)
+add_test(NAME race_window_tests COMMAND race_window_tests)
+
+add_executable(platform_services_tests ${CMAKE_CURRENT_LIST_DIR}/platform_services_test.cpp)
+set_target_properties(platform_services_tests PROPERTIES AUTOMOC ON)
+target_link_libraries(platform_services_tests PRIVATE shm_platform Qt6::Test Qt6::Widgets)
+shm_qt_strict(platform_services_tests)
+add_test(NAME platform_services_tests COMMAND platform_services_tests)
+
+set_tests_properties(race_window_tests platform_services_tests PROPERTIES
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
