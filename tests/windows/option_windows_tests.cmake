@@ -1,1 +1,24 @@
-# tests of the options window, the field dialog, splash, help and about
+# Widget tests of the options window, the field dialog, splash, help and about, and of the Qt
+# file dialogs. Qt Test on the offscreen platform; message boxes and file dialogs of the window
+# tests are scripted fakes, the race window a recording one.
+add_library(shm_option_window_fakes STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/option_fakes.h
+  ${CMAKE_CURRENT_LIST_DIR}/option_fakes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/options_fixture.h
+  ${PROJECT_SOURCE_DIR}/tests/engine/recording_window.h
+  ${PROJECT_SOURCE_DIR}/tests/engine/recording_window.cpp)
+target_include_directories(shm_option_window_fakes PUBLIC
+  ${CMAKE_CURRENT_LIST_DIR} ${PROJECT_SOURCE_DIR}/tests)
+target_link_libraries(shm_option_window_fakes PUBLIC shm_windows Qt6::Test)
+shm_qt_strict(shm_option_window_fakes)
+
+foreach(test options_window_test start_up_test info_windows_test file_dialogs_test)
+  add_executable(${test} ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp)
+  set_target_properties(${test} PROPERTIES AUTOMOC ON)
+  target_link_libraries(${test} PRIVATE shm_option_window_fakes)
+  shm_qt_strict(${test})
+  add_test(NAME ${test} COMMAND ${test})
+  set_tests_properties(${test} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    LABELS "windows;gui")
+endforeach()

@@ -1,0 +1,166 @@
+#include "windows/design_widgets.h"
+
+#include <algorithm>
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QSvgRenderer>
+
+namespace shm {
+
+namespace {
+
+// Nearest available families, best first. The condensed DejaVu comes before the plain one:
+// it is about as wide as the old bitmap sans, so the texts fit their designed places.
+QStringList SansFamilies() {
+  return {QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+          QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Arial"),
+          QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans Condensed"),
+          QStringLiteral("DejaVu Sans")};
+}
+
+QStringList ArialFamilies() {
+  return {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+          QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")};
+}
+
+void UseNearestFamily(QWidget* widget) {
+  QFont font = widget->font();
+  const QString family = font.families().value(0, font.family());
+  if (family == QLatin1String("MS Sans Serif"))
+    font.setFamilies(SansFamilies());
+  else if (family == QLatin1String("Arial"))
+    font.setFamilies(ArialFamilies());
+  else
+    return;
+  font.setStyleHint(QFont::SansSerif);
+  widget->setFont(font);
+}
+
+}  // namespace
+
+SvgPicture::SvgPicture(QWidget* parent) : QWidget(parent), renderer_(new QSvgRenderer(this)) {}
+
+SvgPicture::~SvgPicture() = default;
+
+void SvgPicture::setSource(const QString& source) {
+  source_ = source;
+  renderer_->load(source);
+  // Stretched to the place, whatever the picture's own proportions.
+  renderer_->setAspectRatioMode(Qt::IgnoreAspectRatio);
+  update();
+}
+
+bool SvgPicture::isValid() const { return renderer_->isValid(); }
+
+void SvgPicture::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  renderer_->render(&painter, QRectF(rect()));
+}
+
+void WrappingRadioButton::paintEvent(QPaintEvent*) {
+  QStylePainter painter(this);
+  QStyleOptionButton option;
+  initStyleOption(&option);
+  const QString text = option.text;
+  option.text.clear();
+  painter.drawControl(QStyle::CE_RadioButton, option);
+
+  option.text = text;
+  QRect textRect = style()->subElementRect(QStyle::SE_RadioButtonContents, &option, this);
+  textRect.setTop(0);
+  textRect.setBottom(height() - 1);
+  textRect.setRight(width() - 1);
+  painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                 QPalette::WindowText));
+  painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text);
+  if (hasFocus()) {
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.rect = painter.boundingRect(textRect, Qt::AlignLeft | Qt::AlignVCenter |
+                                                    Qt::TextWordWrap, text)
+                     .adjusted(-1, 0, 1, 0);
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+  }
+}
+
+bool WrappingRadioButton::hitButton(const QPoint& pos) const { return rect().contains(pos); }
+
+void ClickFrame::mousePressEvent(QMouseEvent* event) {
+  // A press that a child ignored comes here too; only the bare background counts.
+  pressedOnBackground_ = event->button() == Qt::LeftButton &&
+                         childAt(event->position().toPoint()) == nullptr;
+  QFrame::mousePressEvent(event);
+}
+
+void ClickFrame::mouseReleaseEvent(QMouseEvent* event) {
+  const bool click = pressedOnBackground_ && event->button() == Qt::LeftButton &&
+                     rect().contains(event->position().toPoint()) &&
+                     childAt(event->position().toPoint()) == nullptr;
+  pressedOnBackground_ = false;
+  QFrame::mouseReleaseEvent(event);
+  if (click) emit clicked();
+}
+
+void UseDesignFonts(QWidget* window,
+                    std::initializer_list<std::pair<const char*, double>> pointSizes) {
+  UseNearestFamily(window);
+  const auto children = window->findChildren<QWidget*>();
+  for (QWidget* child : children) {
+    if (child->testAttribute(Qt::WA_SetFont)) UseNearestFamily(child);
+  }
+  // The window's default size, 8.25 points, reaches every control without a font of its own.
+  QFont windowFont = window->font();
+  windowFont.setPointSizeF(8.25);
+  window->setFont(windowFont);
+  for (const auto& [name, size] : pointSizes) {
+    QWidget* child = window->findChild<QWidget*>(QString::fromLatin1(name));
+    if (child == nullptr) continue;
+    QFont font = child->font();
+    font.setPointSizeF(size);
+    child->setFont(font);
+  }
+  for (QLabel* label : window->findChildren<QLabel*>()) {
+    if (!label->wordWrap()) FitLabelText(label, label->width());
+  }
+}
+
+void FitLabelText(QLabel* label, int width) {
+  const QString text = label->text();
+  if (text.isEmpty() || width <= 0) return;
+  QFont font = label->font();
+  // A few steps are enough: the advance shrinks almost in proportion to the stretch.
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    const int advance = QFontMetrics(font).horizontalAdvance(text) + 2 * label->margin() + 1;
+    if (advance <= width) break;
+    const int stretch = font.stretch() > 0 ? font.stretch() : 100;
+    const int narrower = std::max(50, stretch * width / advance - (attempt > 0 ? 1 : 0));
+    if (narrower >= stretch) break;
+    font.setStretch(narrower);
+  }
+  label->setFont(font);
+}
+
+QCursor PencilPointer() {
+  // Drawn at twice the size for sharp screens; the tip is the hot spot.
+  constexpr int kSize = 32;
+  constexpr int kScale = 2;
+  QPixmap pixmap(kSize * kScale, kSize * kScale);
+  pixmap.fill(Qt::transparent);
+  QSvgRenderer renderer(QStringLiteral(":/images/pointer.svg"));
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  renderer.render(&painter);
+  painter.end();
+  pixmap.setDevicePixelRatio(kScale);
+  return QCursor(pixmap, 1, 1);
+}
+
+QIcon GameIcon() { return QIcon(QStringLiteral(":/images/icon.svg")); }
+
+}  // namespace shm

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <initializer_list>
+#include <utility>
+
+#include <QCursor>
+#include <QFrame>
+#include <QIcon>
+#include <QRadioButton>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QSvgRenderer;
+
+// Pieces the designed forms of the options, field, splash, help and about windows share.
+namespace shm {
+
+// A static picture of ours (an SVG resource), stretched to its place.
+class SvgPicture : public QWidget {
+  Q_OBJECT
+  Q_PROPERTY(QString source READ source WRITE setSource)
+
+ public:
+  explicit SvgPicture(QWidget* parent = nullptr);
+  ~SvgPicture() override;
+
+  QString source() const { return source_; }
+  void setSource(const QString& source);
+  bool isValid() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QString source_;
+  QSvgRenderer* renderer_;
+};
+
+// An option button whose text wraps over several lines when its place is tall enough; the
+// whole place takes the click.
+class WrappingRadioButton : public QRadioButton {
+  Q_OBJECT
+
+ public:
+  using QRadioButton::QRadioButton;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  bool hitButton(const QPoint& pos) const override;
+};
+
+// A frame that reports clicks on its own background only: a click on one of its labels or
+// pictures is that control's, not the frame's.
+class ClickFrame : public QFrame {
+  Q_OBJECT
+
+ public:
+  using QFrame::QFrame;
+
+ signals:
+  void clicked();
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  bool pressedOnBackground_ = false;
+};
+
+// The designed fonts name "MS Sans Serif" and "Arial"; this machine may have neither. Every
+// widget of the window with a font of its own, and the window itself, gets the nearest
+// available family, and the sizes that a form cannot hold (fractions of a point) are set
+// from the list of (object name, point size). One-line labels are then fitted to their places.
+void UseDesignFonts(QWidget* window,
+                    std::initializer_list<std::pair<const char*, double>> pointSizes = {});
+
+// Narrows a one-line label's font (its height stays) until its text fits `width` pixels: the
+// fonts at hand are wider than the designed ones.
+void FitLabelText(QLabel* label, int width);
+
+// The pencil pointer shown over the options window's bottom buttons.
+QCursor PencilPointer();
+
+// The icon every window of the game carries.
+QIcon GameIcon();
+
+// Twips of the design to pixels, 15 to a pixel.
+constexpr int Px(int twips) { return twips / 15; }
+
+}  // namespace shm

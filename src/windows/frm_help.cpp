@@ -1,0 +1,58 @@
+#include "windows/frm_help.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+
+#include "ui_frm_help.h"
+#include "windows/design_widgets.h"
+#include "windows/help_text.h"
+
+namespace shm {
+
+frmHelp::frmHelp(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
+      ui_(new Ui::frmHelp) {
+  ui_->setupUi(this);
+  UseDesignFonts(this);
+  setFixedSize(size());
+  setWindowIcon(GameIcon());
+  setAttribute(Qt::WA_DeleteOnClose);
+
+  // The text box shows lines, not line ends: every CR LF of the text becomes a line break, so
+  // the last line is followed by an empty one, as in a box that holds the text as it is.
+  QString text = QString::fromUtf8(helptext::kHelpText.data(),
+                                   static_cast<qsizetype>(helptext::kHelpText.size()));
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  ui_->Text1->setPlainText(text);
+
+  connect(ui_->cmdOK, &QPushButton::clicked, this, &QWidget::close);
+  connect(ui_->cmdAbout, &QPushButton::clicked, this, [this] {
+    setEnabled(false);
+    emit aboutRequested();
+  });
+}
+
+frmHelp::~frmHelp() { delete ui_; }
+
+void frmHelp::closeEvent(QCloseEvent* event) {
+  // A disabled window takes no input: while the about window opened from it is up, its close
+  // box does nothing.
+  if (!isEnabled() && event->spontaneous()) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  emit closed();
+}
+
+void frmHelp::keyPressEvent(QKeyEvent* event) {
+  // No cancel button: Esc does nothing here.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+}  // namespace shm

@@ -1,0 +1,209 @@
+// The open and save dialogs as Qt file dialogs, exercised for real: a timer finds the modal
+// dialog, looks at it and answers it.
+#include <functional>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "files/file_texts.h"
+#include "files/terminal.h"
+#include "platform/file_dialogs.h"
+
+using namespace shm;
+
+namespace {
+
+QList<FileFilter> RaceFilter() {
+  return {{Text(filetexts::kRaceFilter), Text(filetexts::kRacePattern)},
+          {Text(filetexts::kAllFilter), Text(filetexts::kAllPattern)}};
+}
+
+struct Seen {
+  QString title;
+  QStringList filters;
+  QStringList filterDetailsShown;
+  QString selectedFilter;
+  QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+  QFileDialog::FileMode fileMode = QFileDialog::ExistingFile;
+  QFileDialog::Options options;
+  QWidget* parent = nullptr;
+  bool enabled = false;
+  QString directory;
+  QString proposedName;
+  bool found = false;
+};
+
+// Answers the next modal file dialog with `answer` once it is up.
+void AnswerNextDialog(Seen& seen, std::function<void(QFileDialog&)> answer) {
+  QTimer::singleShot(0, qApp, [&seen, answer] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) {
+      // Not up yet: look again.
+      AnswerNextDialog(seen, answer);
+      return;
+    }
+    seen.found = true;
+    seen.title = dialog->windowTitle();
+    seen.filters = dialog->nameFilters();
+    if (auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+      for (int i = 0; i < types->count(); ++i) seen.filterDetailsShown << types->itemText(i);
+    }
+    seen.selectedFilter = dialog->selectedNameFilter();
+    seen.mode = dialog->acceptMode();
+    seen.fileMode = dialog->fileMode();
+    seen.options = dialog->options();
+    seen.parent = dialog->parentWidget();
+    seen.enabled = dialog->isEnabled();
+    seen.directory = dialog->directory().absolutePath();
+    if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+      seen.proposedName = name->text();
+    answer(*dialog);
+  });
+}
+
+void Accept(QFileDialog& dialog, const QString& name) {
+  auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  QVERIFY(edit != nullptr);
+  edit->setText(name);
+  QVERIFY(QMetaObject::invokeMethod(&dialog, "accept"));
+}
+
+}  // namespace
+
+class FileDialogsTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir dir;
+  QString previousDir;
+  QtFileDialogs dialogs;
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(dir.isValid());
+    previousDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+  }
+  void cleanupTestCase() { QVERIFY(QDir::setCurrent(previousDir)); }
+
+  void nameFilters();
+  void dialogsAsAsked_data();
+  void dialogsAsAsked();
+  void cancelGivesEmptyText_data();
+  void cancelGivesEmptyText();
+  void saveOverExistingFileAsksNothing();
+  void openAcceptsMissingFileAndAddsNoExtension();
+  void disabledOwnerDoesNotDisableTheDialog();
+};
+
+void FileDialogsTest::nameFilters() {
+  QCOMPARE(NameFilters(RaceFilter()),
+           (QStringList{QStringLiteral("Файл с играми (*.rsv) (*.rsv)"),
+                        QStringLiteral("Все файлы (*)")}));
+}
+
+void FileDialogsTest::dialogsAsAsked_data() {
+  QTest::addColumn<bool>("open");
+  QTest::newRow("open") << true;
+  QTest::newRow("save") << false;
+}
+
+void FileDialogsTest::dialogsAsAsked() {
+  QFETCH(bool, open);
+  QWidget owner;
+  owner.show();
+  Seen seen;
+  const QString chosen = dir.filePath(QStringLiteral("a.rsv"));
+  AnswerNextDialog(seen, [&](QFileDialog& d) { Accept(d, chosen); });
+
+  const QString title = Text(filetexts::kDialogTitle);
+  const QString ext = Text(filetexts::kDefaultExtension);
+  const QString result = open ? dialogs.ShowOpen(&owner, RaceFilter(), title, ext)
+                              : dialogs.ShowSave(&owner, RaceFilter(), title, ext);
+
+  QVERIFY(seen.found);
+  QCOMPARE(result, chosen);
+  QCOMPARE(seen.title, QStringLiteral("Загрузка игры"));
+  QCOMPARE(seen.mode, open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+  QCOMPARE(seen.fileMode, QFileDialog::AnyFile);
+  QVERIFY(seen.options.testFlag(QFileDialog::DontConfirmOverwrite));
+  QCOMPARE(seen.parent, &owner);
+  QVERIFY(seen.enabled);
+  // The first pair is the initial filter; the list shows the descriptions as they are.
+  QCOMPARE(seen.filters, NameFilters(RaceFilter()));
+  QCOMPARE(seen.selectedFilter.trimmed(), QStringLiteral("Файл с играми (*.rsv)"));
+  QCOMPARE(seen.filterDetailsShown.size(), 2);
+  QCOMPARE(seen.filterDetailsShown[0].trimmed(), QStringLiteral("Файл с играми (*.rsv)"));
+  QCOMPARE(seen.filterDetailsShown[1].trimmed(), QStringLiteral("Все файлы"));
+  // No file name proposed; the working directory to start from.
+  QVERIFY(seen.proposedName.isEmpty());
+  QCOMPARE(QDir(seen.directory).canonicalPath(), QDir(dir.path()).canonicalPath());
+}
+
+void FileDialogsTest::cancelGivesEmptyText_data() { dialogsAsAsked_data(); }
+
+void FileDialogsTest::cancelGivesEmptyText() {
+  QFETCH(bool, open);
+  Seen seen;
+  AnswerNextDialog(seen, [](QFileDialog& d) { d.reject(); });
+  const QString result =
+      open ? dialogs.ShowOpen(nullptr, RaceFilter(), QStringLiteral("t"), QStringLiteral("*.rsv"))
+           : dialogs.ShowSave(nullptr, RaceFilter(), QStringLiteral("t"), QStringLiteral("*.rsv"));
+  QVERIFY(seen.found);
+  QVERIFY(result.isEmpty());
+}
+
+void FileDialogsTest::saveOverExistingFileAsksNothing() {
+  const QString existing = dir.filePath(QStringLiteral("old.rsv"));
+  {
+    QFile file(existing);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Save]\r\n");
+  }
+  Seen seen;
+  bool askedTwice = false;
+  AnswerNextDialog(seen, [&](QFileDialog& d) {
+    Accept(d, existing);
+    // A question of the dialog's own would be the modal widget now.
+    askedTwice = QApplication::activeModalWidget() != nullptr &&
+                 QApplication::activeModalWidget() != &d;
+    if (d.isVisible()) d.reject();
+  });
+  const QString result = dialogs.ShowSave(nullptr, RaceFilter(), QStringLiteral("t"),
+                                          QStringLiteral("*.rsv"));
+  QVERIFY(!askedTwice);
+  QCOMPARE(result, existing);
+}
+
+void FileDialogsTest::openAcceptsMissingFileAndAddsNoExtension() {
+  Seen seen;
+  const QString missing = dir.filePath(QStringLiteral("game"));
+  AnswerNextDialog(seen, [&](QFileDialog& d) { Accept(d, missing); });
+  // The flow, not the dialog, reports a missing file or a name without ".rsv".
+  QCOMPARE(dialogs.ShowOpen(nullptr, RaceFilter(), QStringLiteral("t"), QStringLiteral("*.rsv")),
+           missing);
+  AnswerNextDialog(seen, [&](QFileDialog& d) { Accept(d, missing); });
+  QCOMPARE(dialogs.ShowSave(nullptr, RaceFilter(), QStringLiteral("t"), QStringLiteral("*.rsv")),
+           missing);
+}
+
+void FileDialogsTest::disabledOwnerDoesNotDisableTheDialog() {
+  QWidget owner;
+  owner.show();
+  owner.setEnabled(false);
+  Seen seen;
+  AnswerNextDialog(seen, [](QFileDialog& d) { d.reject(); });
+  dialogs.ShowOpen(&owner, RaceFilter(), QStringLiteral("t"), QStringLiteral("*.rsv"));
+  QVERIFY(seen.found);
+  QVERIFY(seen.enabled);
+}
+
+QTEST_MAIN(FileDialogsTest)
+#include "file_dialogs_test.moc"
