@@ -188,6 +188,17 @@ TEST(FileExists, FailedSearchReachesTheCaller) {
   }
 }
 
+TEST(FileExists, FolderThatMayNotBeSearchedIsAFailure) {
+  if (PermissionsIgnored()) GTEST_SKIP() << "running as root: every folder may be searched";
+  TempFolder folder;
+  ASSERT_TRUE(QDir(folder.Root()).mkdir(QStringLiteral("closed")));
+  WriteBytes(folder.Path("closed/game.rsv"), "x");
+  ASSERT_TRUE(QFile::setPermissions(folder.Path("closed"), QFileDevice::WriteOwner));
+  EXPECT_THROW(FileExists(folder.Path("closed/game.rsv")), FileFailure);
+  QFile::setPermissions(folder.Path("closed"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ExeOwner);
+}
+
 // ------------------------------------------------------------------ WriteText
 
 constexpr const char* kWriteFailedStart = "Ошибка при записи файла:";
