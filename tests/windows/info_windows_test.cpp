@@ -319,6 +319,8 @@ void InfoWindowsTest::helpTextBytes() {
 void InfoWindowsTest::helpTextShownReadOnlySelectableCopyable() {
   frmHelp* help = OpenHelpFromOptions();
   QCOMPARE(help->windowTitle(), QStringLiteral("Зигзаги 2000 Шмякалки: справка"));
+  QCOMPARE(Button(help, "cmdOK")->text(), QString::fromUtf16(u"\u041E\u041A"));  // Cyrillic
+  QVERIFY(Button(help, "cmdOK")->isDefault());
   auto* text = help->findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
   QVERIFY(text != nullptr);
   QString expected = QString::fromUtf8(helptext::kHelpText.data(),
@@ -362,6 +364,7 @@ void InfoWindowsTest::aboutWindow() {
       "Предупреждение: обо всех проблемах и глюках сообщайте в корпорацию Quorvane® (e-mail: ")));
   QVERIFY(disclaimer.endsWith(QStringLiteral(").")));
   QCOMPARE(about->size(), QSize(5730 / 15, 3555 / 15));
+  QCOMPARE(Button(about, "cmdOK")->text(), QString::fromLatin1("OK"));
   auto* icon = about->findChild<SvgPicture*>(QStringLiteral("picIcon"));
   QVERIFY(icon != nullptr && icon->isValid());
   QVERIFY(!about->windowIcon().isNull());

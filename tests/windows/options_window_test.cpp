@@ -69,6 +69,7 @@ class OptionsWindowTest : public QObject {
 
   void loadButtonOpensRace();
   void loadButtonCancelled();
+  void raceMenuSavesWithDialogOwnedHere();
   void bottomButtonsCarryThePencil();
 
   void closingAsks_data();
@@ -496,6 +497,30 @@ void OptionsWindowTest::loadButtonCancelled() {
   QCOMPARE(f->dialogs.calls.size(), std::size_t(1));
   QVERIFY(f->window.calls.empty());
   QVERIFY(f->boxes.boxes.empty());
+}
+
+void OptionsWindowTest::raceMenuSavesWithDialogOwnedHere() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  f->state.MW = 22;
+  f->state.MH = 19;
+  f->state.GamerCount = 2;
+  f->state.Curg = 1;
+  f->state.Gamers[1].Name = "Зяблик";
+  f->state.Gamers[2].Name = "Пончик";
+  const QString path = dir.filePath(QStringLiteral("saved.rsv"));
+  f->dialogs.path = path;
+  // The options window is hidden during a race; it still owns the dialog.
+  f->options.ShowOptions(false);
+
+  f->options.SaveRace();
+
+  QCOMPARE(f->dialogs.calls.size(), std::size_t(1));
+  QVERIFY(!f->dialogs.calls[0].open);
+  QCOMPARE(f->dialogs.calls[0].owner, static_cast<QObject*>(&f->options));
+  QCOMPARE(f->dialogs.calls[0].title, QStringLiteral("Загрузка игры"));
+  QVERIFY(f->state.Saving);
+  QVERIFY(QFile::exists(path));
 }
 
 void OptionsWindowTest::bottomButtonsCarryThePencil() {
