@@ -443,6 +443,14 @@ void Race::FLoad() {
   NormaliseCurg();
 
   if (!s_.Placed) {
+    // A race loaded from the options window may still be showing here, its turn running:
+    // placement starts from a quiet window, so no tick draws a player who stands nowhere.
+    if (w_.pauseRunning) {
+      w_.pauseRunning = false;
+      ops_.SetPauseTimer(false);
+    }
+    if (w_.blinkRunning) StopBlink();
+    if (w_.targVisible) HideTarg();
     ops_.ShowTurnLabel(false);
     ops_.Message(Cat({texts::kPlaceIntro1, std::to_string(s_.GamerCount), texts::kPlaceIntro2}),
                  Icon::Information);
@@ -455,6 +463,11 @@ void Race::FLoad() {
     return;
   }
 
+  // A race loaded while players were being placed by hand: the cursor has no use any more.
+  if (w_.cursorVisible) {
+    w_.cursorVisible = false;
+    ops_.ShowCursor(false);
+  }
   ops_.ShowTurnLabel(true);
   for (int i = 1; i <= s_.GamerCount; ++i) GamerStart(i);
   StartBlink();

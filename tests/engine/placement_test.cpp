@@ -147,5 +147,37 @@ TEST(Placement, ClearingTracesSkipsPlayersNotYetPlaced) {
   EXPECT_THAT(f.window.Only({"circle"}), ElementsAre("circle(0,0,40,1)"));
 }
 
+TEST(Placement, StartsQuietInAWindowStillRunningAnotherRace) {
+  for (bool turnChangePending : {false, true}) {
+    SCOPED_TRACE(turnChangePending);
+    Fixture f;
+    f.Setup(2);
+    f.state.SelTargOn = true;
+    f.race.FLoad();  // a race loaded from the options window: blink running, frame shown
+    if (turnChangePending) f.race.KeyPress('5');
+    f.window.Clear();
+    StartPlacement(f);
+    EXPECT_FALSE(f.race.Window().pauseRunning);
+    EXPECT_FALSE(f.race.Window().blinkRunning);
+    EXPECT_FALSE(f.race.Window().targVisible);
+    f.window.Clear();
+    f.race.BlinkTick();
+    f.race.PauseTick();
+    EXPECT_TRUE(f.window.calls.empty()) << "no tick draws a player who stands nowhere";
+  }
+}
+
+TEST(Placement, LoadingARaceMeanwhileHidesTheCursor) {
+  Fixture f;
+  StartPlacement(f);
+  ASSERT_TRUE(f.race.Window().cursorVisible);
+  f.state.Placed = true;  // what a load does before it starts the race
+  f.race.ResetRace();
+  f.window.Clear();
+  f.race.FLoad();
+  EXPECT_EQ(f.window.Only({"cursorvisible"}), std::vector<std::string>{"cursorvisible(0)"});
+  EXPECT_FALSE(f.race.Window().cursorVisible);
+}
+
 }  // namespace
 }  // namespace shm::test
