@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include "quiet_window.h"
 #include "recording_window.h"
 
 namespace shm::test {
@@ -47,39 +48,10 @@ TEST(Remarks, EmptyNameGivesTheFixedPartsAlone) {
 }
 
 // A generator that sweeps [0, 1) evenly gives every entry equally often.
-class SweepingWindow : public RaceWindowOps {
+class SweepingWindow : public QuietWindow {
  public:
   int i = 0;
   double Random() override { return (i++ % 800) / 800.0; }
-  Answer Message(const std::string&, Icon, Buttons, const std::string&) override {
-    return Answer::Ok;
-  }
-  void SetBusy(bool) override {}
-  void OpenWindow() override {}
-  void ShowWindow() override {}
-  void CloseWindow() override {}
-  TwipSize OuterSize() override { return {}; }
-  void PlaceLabels() override {}
-  void ShowOptions(bool) override {}
-  void ClearPicture() override {}
-  void Line(std::int64_t, std::int64_t, std::int64_t, std::int64_t, int) override {}
-  void SetFillStyle(FillStyle) override {}
-  void SetFillColor(int) override {}
-  void Circle(std::int64_t, std::int64_t, int, int) override {}
-  void SetTurnLabel(const std::string&) override {}
-  void ShowTurnLabel(bool) override {}
-  void SetCommentary(const std::string&) override {}
-  void SetSurvivors(const std::string&) override {}
-  void SetCaption(const std::string&) override {}
-  void SetPauseTimer(bool) override {}
-  void SetBlinkTimer(bool) override {}
-  void ShowTarg(std::int64_t, std::int64_t) override {}
-  void HideTarg() override {}
-  void ShowCursor(bool) override {}
-  void MoveCursor(std::int32_t, std::int32_t) override {}
-  void ShowField(const FieldRect&) override {}
-  bool PictureToClipboard(std::string&) override { return true; }
-  void PlaySound(const std::string&) override {}
 };
 
 TEST(Remarks, DrawIsUniformOverOneToEight) {
@@ -94,7 +66,7 @@ TEST(Remarks, DrawIsUniformOverOneToEight) {
 
 TEST(Remarks, GeneratorOutOfRangeStillGivesAValidEntry) {
   RaceState state;
-  struct Bad : SweepingWindow {
+  struct Bad : QuietWindow {
     double value = 1.0;
     double Random() override { return value; }
   } bad;

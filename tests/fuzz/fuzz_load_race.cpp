@@ -12,48 +12,11 @@
 #include "engine/race.h"
 #include "files/race_file.h"
 #include "files/terminal.h"
+#include "quiet_window.h"
 
 namespace {
 
-// A race window that draws nothing and answers every question with No.
-class QuietWindow final : public shm::RaceWindowOps {
- public:
-  shm::TwipSize outer{19200, 14400};
-  int messages = 0;
-
-  shm::Answer Message(const std::string&, shm::Icon, shm::Buttons buttons,
-                      const std::string&) override {
-    ++messages;
-    return buttons == shm::Buttons::YesNo ? shm::Answer::No : shm::Answer::Ok;
-  }
-  void SetBusy(bool) override {}
-  void OpenWindow() override {}
-  void ShowWindow() override {}
-  void CloseWindow() override {}
-  shm::TwipSize OuterSize() override { return outer; }
-  void PlaceLabels() override {}
-  void ShowOptions(bool) override {}
-  void ClearPicture() override {}
-  void Line(std::int64_t, std::int64_t, std::int64_t, std::int64_t, int) override {}
-  void SetFillStyle(shm::FillStyle) override {}
-  void SetFillColor(int) override {}
-  void Circle(std::int64_t, std::int64_t, int, int) override {}
-  void SetTurnLabel(const std::string&) override {}
-  void ShowTurnLabel(bool) override {}
-  void SetCommentary(const std::string&) override {}
-  void SetSurvivors(const std::string&) override {}
-  void SetCaption(const std::string&) override {}
-  void SetPauseTimer(bool) override {}
-  void SetBlinkTimer(bool) override {}
-  void ShowTarg(std::int64_t, std::int64_t) override {}
-  void HideTarg() override {}
-  void ShowCursor(bool) override {}
-  void MoveCursor(std::int32_t, std::int32_t) override {}
-  void ShowField(const shm::FieldRect&) override {}
-  bool PictureToClipboard(std::string&) override { return true; }
-  void PlaySound(const std::string&) override {}
-  double Random() override { return 0.5; }
-};
+using shm::test::QuietWindow;
 
 void Check(bool ok) {
   if (!ok) std::abort();
