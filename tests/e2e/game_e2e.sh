@@ -63,8 +63,36 @@ press Return                                  # "Внимание ! Игрок �
 wait_window 'число играющих: 2, число погибших: 1' >/dev/null
 sleep 1.5
 
+# "Гонка" > "Сохранить гонку...": the save dialog takes a name typed in.
+xdotool mousemove --window "$race" 25 9 click 1
+sleep 0.5
+xdotool mousemove --window "$race" 60 32 click 1
+dialog=$(wait_window '^Загрузка игры$')
+sleep 0.5
+xdotool type --delay 20 "$work/saved.rsv"
+press Return
+for _ in $(seq 1 50); do [ -s saved.rsv ] && break; sleep 0.1; done
+[ -s saved.rsv ] || fail "the race was not saved"
+grep -q $'^NUM=3\r$' saved.rsv || fail "saved.rsv does not hold three players"
+grep -q $'^N2A=0\r$' saved.rsv || fail "saved.rsv does not hold the crash of player 2"
+
 # Esc asks whether to abandon the race; Enter answers "Да".
 xdotool windowfocus "$race" 2>/dev/null || true
+press Escape
+sleep 0.5
+press Return
+wait_gone 'число играющих'
+options=$(wait_window "$title")
+
+# "Загрузить гонку..." opens the saved race again: player 2 is still out.
+xdotool mousemove --window "$options" 172 380 click 1
+wait_window '^Загрузка игры$' >/dev/null
+sleep 0.5
+xdotool type --delay 20 "$work/saved.rsv"
+press Return
+race=$(wait_window 'число играющих: 2, число погибших: 1')
+xdotool windowfocus "$race" 2>/dev/null || true
+sleep 0.5
 press Escape
 sleep 0.5
 press Return
