@@ -52,16 +52,17 @@ race=$(wait_window 'число играющих: 3, число погибших:
 xdotool windowfocus "$race" 2>/dev/null || true
 sleep 0.5
 
-# Player 1 (top left corner) moves diagonally; the turn passes after a second.
+# Player 1 (top left corner) moves diagonally; the turn passes after a second (keys pressed
+# before that are dropped, so wait well beyond it).
 press 3
-sleep 1.5
+sleep 2
 # Player 2 stands in the bottom right corner: 6 takes it off the board.
 press 6
 box=$(wait_window "$title")
 [ "$box" != "$options" ] || fail "expected a message box"
 press Return                                  # "Внимание ! Игрок Пончик врезался!."
 wait_window 'число играющих: 2, число погибших: 1' >/dev/null
-sleep 1.5
+sleep 2
 
 # "Гонка" > "Сохранить гонку...": the save dialog takes a name typed in.
 xdotool mousemove --window "$race" 25 9 click 1
