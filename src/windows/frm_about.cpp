@@ -4,19 +4,12 @@
 #include <QKeyEvent>
 
 #include "engine/texts.h"
+#include "files/terminal.h"
 #include "ui_frm_about.h"
 #include "windows/design_widgets.h"
 #include "windows/option_texts.h"
 
 namespace shm {
-
-namespace {
-
-QString U(std::string_view utf8) {
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
-}  // namespace
 
 frmAbout::frmAbout(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -28,11 +21,11 @@ frmAbout::frmAbout(QWidget* parent)
   setWindowIcon(GameIcon());
   setAttribute(Qt::WA_DeleteOnClose);
 
-  setWindowTitle(U(optiontexts::kAboutCaption) + U(texts::kAppTitle));
-  ui_->lblVersion->setText(U(optiontexts::kAboutVersion1) +
+  setWindowTitle(Text(optiontexts::kAboutCaption) + Text(texts::kAppTitle));
+  ui_->lblVersion->setText(Text(optiontexts::kAboutVersion1) +
                            QString::number(texts::kVersionMajor) +
-                           U(optiontexts::kAboutVersion2) + QString::number(texts::kRevision));
-  ui_->lblDisclaimer->setText(U(optiontexts::kDisclaimer));
+                           Text(optiontexts::kAboutVersion2) + QString::number(texts::kRevision));
+  ui_->lblDisclaimer->setText(Text(optiontexts::kDisclaimer));
 
   connect(ui_->cmdOK, &QPushButton::clicked, this, &QWidget::close);
 }

@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "engine/texts.h"
+#include "files/terminal.h"
 #include "ui_frm_main.h"
 
 namespace shm {
@@ -26,10 +27,6 @@ constexpr double kRestoredHeightTwips = 6135;
 constexpr std::int64_t kLabelsAboveBottomTwips = 1000;
 // The form's places are drawn at 96 dpi.
 constexpr int kDesignTwipsPerPixel = 15;
-
-QString Text(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // "MS Sans Serif" 8.25 pt bold; where the font is missing the nearest sans serif stands in.
 QFont LabelFont() {

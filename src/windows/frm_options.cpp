@@ -10,6 +10,7 @@
 
 #include "engine/texts.h"
 #include "files/number.h"
+#include "files/terminal.h"
 #include "ui_frm_options.h"
 #include "windows/design_widgets.h"
 #include "windows/option_texts.h"
@@ -17,10 +18,6 @@
 namespace shm {
 
 namespace {
-
-QString U(std::string_view utf8) {
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
 
 // A size box read as a 16-bit whole number; a text that does not begin with a number reads as
 // 0. Two characters always fit, but a failure must not escape a click handler all the same.
@@ -44,7 +41,7 @@ frmOptions::frmOptions(RaceState& state, Race& race, RaceWindowOps& ops, Message
       boxes_(boxes),
       dialogs_(dialogs),
       ui_(new Ui::frmOptions),
-      cfgPath_(U(kCfgPath)),
+      cfgPath_(Text(kCfgPath)),
       info_(*this) {
   ui_->setupUi(this);
   UseDesignFonts(this, {{"lblCompany", 9.75}, {"lblBuild", 8.25}});
@@ -88,9 +85,9 @@ frmOptions::~frmOptions() {
 }
 
 void frmOptions::Load() {
-  setWindowTitle(U(texts::kAppTitle));
+  setWindowTitle(Text(texts::kAppTitle));
   state_.GamerCount = 2;
-  cfgPath_ = U(kCfgPath);
+  cfgPath_ = Text(kCfgPath);
   state_.Placed = false;
   hide();
 
@@ -104,7 +101,7 @@ void frmOptions::Load() {
 
 void frmOptions::ShowAfterSplash() {
   BringToFront(*this);
-  ui_->lblBuild->setText(U(optiontexts::kBuild) + QString::number(texts::kRevision));
+  ui_->lblBuild->setText(Text(optiontexts::kBuild) + QString::number(texts::kRevision));
 }
 
 void frmOptions::ShowOptions(bool visible) {

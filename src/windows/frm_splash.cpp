@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "engine/texts.h"
+#include "files/terminal.h"
 #include "ui_frm_splash.h"
 #include "windows/design_widgets.h"
 #include "windows/option_texts.h"
@@ -14,10 +15,6 @@ namespace shm {
 namespace {
 
 constexpr int kSplashMilliseconds = 3000;
-
-QString U(std::string_view utf8) {
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
 
 }  // namespace
 
@@ -47,9 +44,9 @@ frmSplash::frmSplash(QWidget* parent)
     label->adjustSize();
   }
   const int versionRight = ui_->lblVersion->geometry().right();
-  ui_->lblVersion->setText(U(optiontexts::kSplashVersion1) +
+  ui_->lblVersion->setText(Text(optiontexts::kSplashVersion1) +
                            QString::number(texts::kVersionMajor) +
-                           U(optiontexts::kSplashVersion2) + QString::number(texts::kRevision));
+                           Text(optiontexts::kSplashVersion2) + QString::number(texts::kRevision));
   ui_->lblVersion->adjustSize();
   QRect version = ui_->lblVersion->geometry();
   version.moveRight(versionRight);
