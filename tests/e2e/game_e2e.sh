@@ -34,6 +34,54 @@ wait_gone() {
 
 press() { xdotool key --clearmodifiers "$@"; }
 
+focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1" 2>/dev/null || true; }
+
+# Presses a key in a window until a new window matching the pattern shows; prints its id. A key
+# pressed while a new window is still taking the focus can be lost, so it is pressed again,
+# but only while nothing has answered it yet.
+press_until_shown() {
+  local window=$1 key=$2 pattern=$3 id
+  for _ in 1 2 3 4 5; do
+    focus "$window"
+    sleep 0.3
+    press "$key"
+    for _ in $(seq 1 40); do
+      # Neither the window itself nor the options window (shown behind a loaded race) answers.
+      id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null |
+             grep -v -x -e "$window" -e "${options:-none}" | head -n 1 || true)
+      [ -n "$id" ] && { echo "$id"; return 0; }
+      kill -0 "$pid" 2>/dev/null || fail "the game ended while waiting for \"$pattern\""
+      sleep 0.1
+    done
+  done
+  fail "no window \"$pattern\" after $key"
+}
+
+# Presses a key in a window until no window matches the pattern.
+press_until_gone() {
+  local window=$1 key=$2 pattern=$3
+  for _ in 1 2 3 4 5; do
+    focus "$window"
+    sleep 0.3
+    press "$key"
+    for _ in $(seq 1 40); do
+      xdotool search --onlyvisible --name "$pattern" >/dev/null 2>&1 || return 0
+      sleep 0.1
+    done
+  done
+  fail "window \"$pattern\" did not go away after $key"
+}
+
+# Types a path into the file dialog and confirms it.
+type_path() {
+  local dialog
+  dialog=$(wait_window '^Загрузка игры$')
+  focus "$dialog"
+  sleep 0.5
+  xdotool type --delay 20 "$1"
+  press Return
+}
+
 # Settings of an earlier run: three players, one renamed, the remarks off.
 printf '[settings]\r\nnum=3\r\nname1=Ёжик Тестовый\r\nadv=0\r\nsel=0\r\nmes=1\r\n\r\n' |
   iconv -f UTF-8 -t CP1251 > race.cfg
@@ -43,61 +91,42 @@ pid=$!
 
 title='^Quorvane® Шмякалки™2000 Professional$'
 options=$(wait_window "$title")
-xdotool windowfocus --sync "$options" 2>/dev/null || xdotool windowfocus "$options"
-sleep 0.3
 
 # Enter is the options window's default button: a new race of three players.
-press Return
-race=$(wait_window 'число играющих: 3, число погибших: 0')
-xdotool windowfocus "$race" 2>/dev/null || true
-sleep 0.5
+race=$(press_until_shown "$options" Return 'число играющих: 3, число погибших: 0')
 
-# Player 1 (top left corner) moves diagonally; the turn passes after a second (keys pressed
-# before that are dropped, so wait well beyond it).
-press 3
-sleep 2
-# Player 2 stands in the bottom right corner: 6 takes it off the board.
-press 6
-box=$(wait_window "$title")
-[ "$box" != "$options" ] || fail "expected a message box"
-press Return                                  # "Внимание ! Игрок Пончик врезался!."
-wait_window 'число играющих: 2, число погибших: 1' >/dev/null
-sleep 2
+# Player 1 stands in the top left corner: 7 takes it off the board.
+box=$(press_until_shown "$race" 7 "$title")
+press_until_shown "$box" Return 'число играющих: 2, число погибших: 1' >/dev/null  # "врезался!"
+
+# The turn passes to player 2 after a second (keys before that are dropped); 8 moves it up.
+sleep 2.5
+focus "$race"
+press 8
+sleep 1
 
 # "Гонка" > "Сохранить гонку...": the save dialog takes a name typed in.
 xdotool mousemove --window "$race" 25 9 click 1
 sleep 0.5
 xdotool mousemove --window "$race" 60 32 click 1
-dialog=$(wait_window '^Загрузка игры$')
-sleep 0.5
-xdotool type --delay 20 "$work/saved.rsv"
-press Return
+type_path "$work/saved.rsv"
 for _ in $(seq 1 50); do [ -s saved.rsv ] && break; sleep 0.1; done
 [ -s saved.rsv ] || fail "the race was not saved"
 grep -q $'^NUM=3\r$' saved.rsv || fail "saved.rsv does not hold three players"
-grep -q $'^N2A=0\r$' saved.rsv || fail "saved.rsv does not hold the crash of player 2"
+grep -q $'^N1A=0\r$' saved.rsv || fail "saved.rsv does not hold the crash of player 1"
+grep -q $'^N2CY=5400\r$' saved.rsv || fail "saved.rsv does not hold the move of player 2"
 
 # Esc asks whether to abandon the race; Enter answers "Да".
-xdotool windowfocus "$race" 2>/dev/null || true
-press Escape
-sleep 0.5
-press Return
-wait_gone 'число играющих'
+box=$(press_until_shown "$race" Escape "$title")
+press_until_gone "$box" Return 'число играющих'
 options=$(wait_window "$title")
 
-# "Загрузить гонку..." opens the saved race again: player 2 is still out.
+# "Загрузить гонку..." opens the saved race again: player 1 is still out.
 xdotool mousemove --window "$options" 172 380 click 1
-wait_window '^Загрузка игры$' >/dev/null
-sleep 0.5
-xdotool type --delay 20 "$work/saved.rsv"
-press Return
+type_path "$work/saved.rsv"
 race=$(wait_window 'число играющих: 2, число погибших: 1')
-xdotool windowfocus "$race" 2>/dev/null || true
-sleep 0.5
-press Escape
-sleep 0.5
-press Return
-wait_gone 'число играющих'
+box=$(press_until_shown "$race" Escape "$title")
+press_until_gone "$box" Return 'число играющих'
 options=$(wait_window "$title")
 
 # "X  Выход" closes the options window, which writes the settings and ends the program.
