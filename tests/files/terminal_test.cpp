@@ -3,7 +3,12 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <iterator>
+#include <random>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +16,7 @@
 
 #include "engine/recording_window.h"
 #include "file_helpers.h"
+#include "files/code_page.h"
 #include "files/file_failure.h"
 #include "files/terminal.h"
 
@@ -144,6 +150,157 @@ TEST(ReadValue, LeavesItsArgumentsUnchanged) {
   ReadValue(path, section, key);
   EXPECT_EQ(section, QStringLiteral("save"));
   EXPECT_EQ(key, QStringLiteral("Mw"));
+}
+
+// ------------------------------------------------------------------ ReadValues
+
+// The lookup rules as plainly as they can be put: the file split into lines, then a walk to
+// the first header and on to the first entry of the key. The one-pass reader must agree.
+QString ReferenceValue(const QByteArray& file, const QString& section, const QString& key) {
+  std::vector<QByteArray> lines;
+  QByteArray line;
+  bool begun = false;
+  for (qsizetype i = 0; i < file.size(); ++i) {
+    if (file[i] == '\r') {
+      lines.push_back(line);
+      line.clear();
+      begun = false;
+      if (i + 1 < file.size() && file[i + 1] == '\n') ++i;
+    } else {
+      line += file[i];
+      begun = true;
+    }
+  }
+  if (begun) lines.push_back(line);
+  std::size_t at = 0;
+  if (!section.isEmpty()) {
+    const QString header = QStringLiteral("[") + section.toUpper() + QStringLiteral("]");
+    while (at < lines.size() &&
+           FromCodePage(lines[at].first(std::min(lines[at].size(), header.size()))).toUpper() !=
+               header)
+      ++at;
+    if (at == lines.size()) return QString();
+    ++at;
+  }
+  const qsizetype k = key.size();
+  for (; at < lines.size(); ++at) {
+    const QByteArray& l = lines[at];
+    if (l.size() > k && l[k] == '=' && FromCodePage(l.first(k)).toUpper() == key.toUpper())
+      return FromCodePage(l.sliced(k + 1));
+  }
+  return QString();
+}
+
+// Random keyed files built from a few line shapes (headers, entries in any letter case, line
+// ends of every kind, bytes above ASCII), so that every rule meets every other.
+QByteArray RandomKeyedFile(std::mt19937& random) {
+  static const char* const pieces[] = {
+      "[Save]", "[save] tail", "[SAVE", " [Save]", "[Other]", "[", "MW=22", "mw=", "MW =1",
+      "MWX=2", "N1=\xC7\xFF\xE1\xEB\xE8\xEA", "n1a=1", "N1A=0", "N1CX=300", "N1=a=b", "=x",
+      "Curg=3", "\xDF\xE4=\xF0", "\r", "\n", "\r\n", "\n\r", "x", "=", "N"};
+  QByteArray file;
+  const int count = static_cast<int>(random() % 24);
+  for (int i = 0; i < count; ++i) file += pieces[random() % std::size(pieces)];
+  return file;
+}
+
+struct Scan {
+  const char* name;
+  std::uint32_t seed;
+};
+
+class ReadValuesAgree : public ::testing::TestWithParam<Scan> {};
+
+TEST_P(ReadValuesAgree, WithTheRulesKeyByKey) {
+  TempFolder folder;
+  const QString path = folder.Path("keyed.txt");
+  std::mt19937 random(GetParam().seed);
+  const std::vector<QString> sections{QStringLiteral("Save"), QString(), QStringLiteral("save"),
+                                      QStringLiteral("Other")};
+  std::vector<KeyRequest> keys;
+  for (const char* key : {"MW", "mw", "N1", "N1A", "N1CX", "Curg", "", "N", "\xD1\x8F\xD0\xB4"})
+    keys.push_back({QString::fromUtf8(key)});
+  for (int round = 0; round < 150; ++round) {
+    const QByteArray file = RandomKeyedFile(random);
+    WriteBytes(path, file);
+    for (const QString& section : sections) {
+      const std::vector<QString> values = ReadValues(path, section, keys);
+      ASSERT_EQ(values.size(), keys.size());
+      for (std::size_t i = 0; i < keys.size(); ++i)
+        ASSERT_EQ(values[i], ReferenceValue(file, section, keys[i].key))
+            << "file " << file.toPercentEncoding().toStdString() << " section "
+            << section.toStdString() << " key " << keys[i].key.toStdString();
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ReadValuesAgree,
+                         ::testing::Values(Scan{"First", 1}, Scan{"Second", 2092},
+                                           Scan{"Third", 77}),
+                         ByName());
+
+TEST(ReadValues, KeysInAnyOrderAndTwiceGiveTheirOwnValues) {
+  TempFolder folder;
+  const QString path = folder.Path("keyed.txt");
+  WriteBytes(path, "[Save]\r\nMH=19\r\nMW=22\r\nN1=a=b\r\n");
+  const std::vector<QString> values = ReadValues(
+      path, QStringLiteral("Save"),
+      {{QStringLiteral("MW")}, {QStringLiteral("N1")}, {QStringLiteral("MH")},
+       {QStringLiteral("mw")}, {QStringLiteral("N1=a")}, {QStringLiteral("NUM")}});
+  EXPECT_EQ(values, (std::vector<QString>{QStringLiteral("22"), QStringLiteral("a=b"),
+                                          QStringLiteral("19"), QStringLiteral("22"),
+                                          QStringLiteral("b"), QString()}));
+}
+
+TEST(ReadValues, LimitKeepsTheFirstCharacters) {
+  TempFolder folder;
+  const QString path = folder.Path("keyed.txt");
+  WriteBytes(path, "[Save]\r\nN1=" + QByteArray(300000, 'y') + "z\r\nN2=ab\r\n");
+  const std::vector<QString> values =
+      ReadValues(path, QStringLiteral("Save"),
+                 {{QStringLiteral("N1"), 20}, {QStringLiteral("N2"), 20}, {QStringLiteral("N1"), 0},
+                  {QStringLiteral("N1")}});
+  EXPECT_EQ(values[0], QString(20, QLatin1Char('y')));
+  EXPECT_EQ(values[1], QStringLiteral("ab"));
+  EXPECT_EQ(values[2], QString());
+  EXPECT_EQ(values[3], QString(300000, QLatin1Char('y')) + QLatin1Char('z'));
+}
+
+// Every split of a file into read blocks gives the same values: headers, keys, CR LF pairs
+// and values cut at the block boundary.
+TEST(ReadValues, ValuesAcrossEveryBlockBoundary) {
+  TempFolder folder;
+  const QString path = folder.Path("keyed.txt");
+  const QByteArray tail = "[Save]\r\nMW=22\r\nN1=\xC7\xFF\r\rN1A=1\rCurg=2";
+  for (qsizetype shift = 0; shift <= tail.size(); ++shift) {
+    const qsizetype pad = 65536 - 2 - shift;
+    WriteBytes(path, QByteArray(pad, 'x') + "\r\n" + tail);
+    const std::vector<QString> values =
+        ReadValues(path, QStringLiteral("save"),
+                   {{QStringLiteral("MW")}, {QStringLiteral("N1")}, {QStringLiteral("n1a")},
+                    {QStringLiteral("Curg")}});
+    EXPECT_EQ(values, (std::vector<QString>{QStringLiteral("22"), Q("Зя"), QStringLiteral("1"),
+                                            QStringLiteral("2")}))
+        << "shift " << shift;
+  }
+}
+
+TEST(ReadValues, FileThatCannotBeOpenedIsAFailureWithItsCause) {
+  TempFolder folder;
+  try {
+    ReadValues(folder.Path("missing.rsv"), QStringLiteral("Save"), {{QStringLiteral("MW")}});
+    FAIL() << "no failure";
+  } catch (const FileFailure& failure) {
+    EXPECT_EQ(failure.Description(), Q("Не удалось открыть файл (") +
+                                         QString::fromLocal8Bit(std::strerror(ENOENT)) +
+                                         QLatin1Char(')'));
+  }
+  try {
+    ReadValues(folder.Root(), QStringLiteral("Save"), {{QStringLiteral("MW")}});
+    FAIL() << "no failure";
+  } catch (const FileFailure& failure) {
+    EXPECT_EQ(failure.Description(), Q("Путь указывает не на обычный файл"));
+  }
 }
 
 // ------------------------------------------------------------------ FileExists
