@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <functional>
 #include <cstring>
 #include <iterator>
 #include <random>
@@ -487,6 +493,150 @@ TEST(WriteText, FailureHalfWayKeepsTheOldFile) {
   EXPECT_EQ(QDir(folder.Root()).entryList(QDir::Files | QDir::Hidden),
             QStringList{QStringLiteral("game.rsv")});
 }
+
+// The file size limit stops every write beyond its first kilobyte (also for root): a write
+// failure anywhere in the text, the short text that fits in any buffer included, leaves the
+// old file whole, shows the message with its cause and leaves no other file behind.
+struct Stop {
+  const char* name;
+  int textSize;
+};
+
+class WriteTextStopped : public ::testing::TestWithParam<Stop> {};
+
+TEST_P(WriteTextStopped, KeepsTheOldFileWhole) {
+  TempFolder folder;
+  RecordingWindow window;
+  const QString path = folder.Path("game.rsv");
+  const QByteArray old = "[Save]\r\nMW=22\r\n";
+  WriteBytes(path, old);
+
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = before;
+  small.rlim_cur = 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  WriteText(path, QString(GetParam().textSize, QLatin1Char('x')), window);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
+  std::signal(SIGXFSZ, oldHandler);
+
+  ExpectWriteFailure(window, path);
+  const std::string cause = "(" + QString::fromLocal8Bit(std::strerror(EFBIG)).toStdString() + ")";
+  EXPECT_NE(window.Messages().at(0).find(cause), std::string::npos) << window.Messages().at(0);
+  EXPECT_EQ(ReadBytes(path), old);
+  EXPECT_EQ(QDir(folder.Root()).entryList(QDir::Files | QDir::Hidden),
+            QStringList{QStringLiteral("game.rsv")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WriteTextStopped,
+                         ::testing::Values(Stop{"JustOverTheLimit", 1023},
+                                           Stop{"SmallerThanAnyBuffer", 2000},
+                                           Stop{"AboutABuffer", 16384},
+                                           Stop{"Large", 1000000}),
+                         ByName());
+
+// A real full disk: a small tmpfs mounted in a private mount namespace of a child process
+// (which needs root, as the tests have in CI). Each write goes over an existing file on that
+// file system; the child reports what it found back through a pipe.
+struct FullDisk {
+  const char* name;
+  int freeBytes;  // room left on the file system before the write
+  int textSize;
+};
+
+class WriteTextOnAFullDisk : public ::testing::TestWithParam<FullDisk> {};
+
+// Runs `body` in a child process with a fresh tmpfs of `size` mounted at `mountPoint`, seen
+// by that child alone. The child's report: "skip <reason>" or what `body` returned.
+std::string InPrivateTmpfs(const QString& mountPoint, const char* size,
+                           const std::function<std::string()>& body) {
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) return "skip no pipe";
+  const pid_t child = ::fork();
+  if (child < 0) return "skip no fork";
+  if (child == 0) {
+    ::close(pipeEnds[0]);
+    std::string report;
+    const QByteArray point = QFile::encodeName(mountPoint);
+    const std::string options = std::string("size=") + size;
+    if (::unshare(CLONE_NEWNS) != 0)
+      report = std::string("skip cannot make a private mount namespace: ") + std::strerror(errno);
+    else if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      report = std::string("skip cannot make the mounts private: ") + std::strerror(errno);
+    else if (::mount("tmpfs", point.constData(), "tmpfs", 0, options.c_str()) != 0)
+      report = std::string("skip cannot mount a tmpfs: ") + std::strerror(errno);
+    else
+      report = body();
+    const char* p = report.data();
+    std::size_t left = report.size();
+    while (left > 0) {
+      const ssize_t n = ::write(pipeEnds[1], p, left);
+      if (n <= 0) break;
+      p += n;
+      left -= static_cast<std::size_t>(n);
+    }
+    ::_exit(0);
+  }
+  ::close(pipeEnds[1]);
+  std::string report;
+  char buffer[4096];
+  ssize_t n = 0;
+  while ((n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+    report.append(buffer, static_cast<std::size_t>(n));
+  ::close(pipeEnds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status)) return "child died";
+  return report;
+}
+
+// Fills the file system under `folder` until only about `room` bytes are left.
+void Fill(const QString& folder, int room) {
+  QFile filler(folder + QStringLiteral("/filler"));
+  if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return;
+  const QByteArray block(4096, 'f');
+  while (filler.write(block) == block.size()) {
+  }
+  filler.close();
+  if (room > 0) filler.resize(std::max<qint64>(0, filler.size() - room));
+}
+
+TEST_P(WriteTextOnAFullDisk, KeepsTheOldFileAndSaysWhy) {
+  if (!PermissionsIgnored()) GTEST_SKIP() << "not root: no tmpfs can be mounted for the test";
+  const FullDisk& row = GetParam();
+  TempFolder folder;
+  const QString disk = folder.Path("disk");
+  ASSERT_TRUE(QDir(folder.Root()).mkdir(QStringLiteral("disk")));
+  const QByteArray old = "[settings]\r\nnum=5\r\nname1=Old\r\nadv=0\r\nsel=0\r\nmes=0\r\n\r\n";
+
+  const std::string report = InPrivateTmpfs(disk, "256k", [&]() -> std::string {
+    const QString path = disk + QStringLiteral("/race.cfg");
+    WriteBytes(path, old);
+    Fill(disk, row.freeBytes);
+    RecordingWindow window;
+    WriteText(path, QString(row.textSize, QLatin1Char('n')), window);
+    const QByteArray after = ReadBytes(path);
+    const QStringList files = QDir(disk).entryList(QDir::Files | QDir::Hidden);
+    std::string out = after == old ? "old file whole\n" : "old file changed\n";
+    out += "files " + files.join(QLatin1Char(' ')).toStdString() + "\n";
+    for (const std::string& m : window.Messages()) out += "message " + m + "\n";
+    return out;
+  });
+  if (report.rfind("skip ", 0) == 0) GTEST_SKIP() << report.substr(5);
+  EXPECT_NE(report.find("old file whole\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("files filler race.cfg\n"), std::string::npos) << report;
+  const std::string message = "message Запись файла|" + std::string(kWriteFailedStart) +
+                              disk.toStdString() +
+                              "/race.cfg" + kWriteFailedMiddle +
+                              "Не удалось записать данные в файл (" + std::strerror(ENOSPC) + ")\n";
+  EXPECT_NE(report.find(message), std::string::npos) << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(Room, WriteTextOnAFullDisk,
+                         ::testing::Values(FullDisk{"NoRoomAtAll", 0, 200},
+                                           FullDisk{"LessRoomThanTheText", 8192, 100000}),
+                         ByName());
 
 TEST(WriteText, KeepsThePermissionsOfTheOldFile) {
   TempFolder folder;
