@@ -392,6 +392,38 @@ TEST_F(RaceFileFixture, EmptyOrMissingNameStaysEmpty) {
   EXPECT_EQ(state.Gamers[2].Name, "");
 }
 
+// A stored name is held to what a name box holds, 20 characters, however long it is in the
+// file; a shorter one stays as it is.
+struct LongName {
+  const char* name;
+  std::string stored;
+  std::string loaded;
+};
+
+class LoadName : public RaceFileFixture, public ::testing::WithParamInterface<LongName> {};
+
+TEST_P(LoadName, HeldToTwentyCharacters) {
+  Open("[Save]\r\nMW=22\r\nMH=19\r\nNUM=2\r\nN1=" + GetParam().stored +
+       "\r\nN1A=1\r\nN2=b\r\nN2A=1\r\n");
+  EXPECT_EQ(state.Gamers[1].Name, GetParam().loaded);
+  EXPECT_EQ(state.Gamers[2].Name, "b");
+}
+
+std::string Repeat(const std::string& piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, LoadName,
+    ::testing::Values(LongName{"Twenty", Repeat("a", 20), Repeat("a", 20)},
+                      LongName{"TwentyOne", Repeat("a", 20) + "b", Repeat("a", 20)},
+                      LongName{"CyrillicMegabyte", Repeat("ё", 1000000), Repeat("ё", 20)},
+                      LongName{"BlanksKept", " " + Repeat("x", 18) + "  ", " " + Repeat("x", 18) + " "},
+                      LongName{"TenMegabytes", Repeat("Бобёр", 2000000), Repeat("Бобёр", 4)}),
+    ByName());
+
 TEST_F(RaceFileFixture, NobodyInTheRaceStillLoads) {
   Open("[Save]\r\nMW=22\r\nMH=19\r\nNUM=2\r\nN1A=0\r\nN2A=0\r\n");
   EXPECT_TRUE(window.Messages().empty());

@@ -72,6 +72,29 @@ TEST(RunnerFiles, LoadShowsTheFlowsMessages) {
                 "Описание ошибки: Переполнение"}));
 }
 
+// A name box holds 20 characters: a longer name, typed or loaded, is cut to them, and the
+// output stays as short as for any name.
+TEST(RunnerFiles, NamesAreHeldToTheNameBox) {
+  TempFolder folder;
+  std::string longName;
+  for (int i = 0; i < 500000; ++i) longName += "ёж";
+  WriteBytes(folder.Path("long.rsv"), Cp1251("[Save]\r\nMW=22\r\nMH=19\r\nNUM=2\r\nN1=" +
+                                              longName + "\r\nN1A=1\r\nN2A=1\r\n"));
+  const Outcome r = Script("name 1 " + longName + "\nname 2 abcdefghijklmnopqrstuvwxyz\n"
+                           "name 3 12345678901234567890\xF0\x9F\x99\x82\nstart\nstate\n"
+                           "load " + folder.Path("long.rsv").toStdString() + "\nstate\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string twenty;
+  for (int i = 0; i < 10; ++i) twenty += "ёж";
+  const auto gamers = Lines(r.out, {"gamer "});
+  ASSERT_EQ(gamers.size(), 4U);
+  EXPECT_NE(gamers[0].find(" Name=" + twenty), std::string::npos) << gamers[0];
+  EXPECT_EQ(gamers[0].substr(gamers[0].size() - twenty.size() - 6), " Name=" + twenty);
+  EXPECT_EQ(gamers[1].substr(gamers[1].size() - 26), " Name=abcdefghijklmnopqrst");
+  EXPECT_EQ(gamers[2].substr(gamers[2].size() - twenty.size() - 6), " Name=" + twenty);
+  EXPECT_LT(r.out.size(), 100000U);
+}
+
 TEST(RunnerFiles, LoadOfASmallBoardShowsTheSizeMessage) {
   TempFolder folder;
   WriteBytes(folder.Path("small.rsv"), "[Save]\rMW=5\rMH=19\rNUM=2\rN1A=1\rN2A=1\r");
