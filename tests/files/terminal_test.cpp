@@ -4,6 +4,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -551,44 +552,17 @@ class WriteTextOnAFullDisk : public ::testing::TestWithParam<FullDisk> {};
 // by that child alone. The child's report: "skip <reason>" or what `body` returned.
 std::string InPrivateTmpfs(const QString& mountPoint, const char* size,
                            const std::function<std::string()>& body) {
-  int pipeEnds[2];
-  if (::pipe(pipeEnds) != 0) return "skip no pipe";
-  const pid_t child = ::fork();
-  if (child < 0) return "skip no fork";
-  if (child == 0) {
-    ::close(pipeEnds[0]);
-    std::string report;
+  return InChild([&]() -> std::string {
     const QByteArray point = QFile::encodeName(mountPoint);
     const std::string options = std::string("size=") + size;
     if (::unshare(CLONE_NEWNS) != 0)
-      report = std::string("skip cannot make a private mount namespace: ") + std::strerror(errno);
-    else if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-      report = std::string("skip cannot make the mounts private: ") + std::strerror(errno);
-    else if (::mount("tmpfs", point.constData(), "tmpfs", 0, options.c_str()) != 0)
-      report = std::string("skip cannot mount a tmpfs: ") + std::strerror(errno);
-    else
-      report = body();
-    const char* p = report.data();
-    std::size_t left = report.size();
-    while (left > 0) {
-      const ssize_t n = ::write(pipeEnds[1], p, left);
-      if (n <= 0) break;
-      p += n;
-      left -= static_cast<std::size_t>(n);
-    }
-    ::_exit(0);
-  }
-  ::close(pipeEnds[1]);
-  std::string report;
-  char buffer[4096];
-  ssize_t n = 0;
-  while ((n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0)
-    report.append(buffer, static_cast<std::size_t>(n));
-  ::close(pipeEnds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (!WIFEXITED(status)) return "child died";
-  return report;
+      return std::string("skip cannot make a private mount namespace: ") + std::strerror(errno);
+    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      return std::string("skip cannot make the mounts private: ") + std::strerror(errno);
+    if (::mount("tmpfs", point.constData(), "tmpfs", 0, options.c_str()) != 0)
+      return std::string("skip cannot mount a tmpfs: ") + std::strerror(errno);
+    return body();
+  });
 }
 
 // Fills the file system under `folder` until only about `room` bytes are left.
@@ -637,6 +611,98 @@ INSTANTIATE_TEST_SUITE_P(Room, WriteTextOnAFullDisk,
                          ::testing::Values(FullDisk{"NoRoomAtAll", 0, 200},
                                            FullDisk{"LessRoomThanTheText", 8192, 100000}),
                          ByName());
+
+// Things a path may name that are no ordinary file. Each maker returns the empty text, or
+// why it cannot make its thing here.
+struct Special {
+  const char* name;
+  std::string (*make)(const QByteArray& path);
+  mode_t type;  // what lstat must still find there afterwards
+};
+
+std::string MakeFifo(const QByteArray& path) {
+  return ::mkfifo(path.constData(), 0600) == 0 ? std::string() : std::strerror(errno);
+}
+
+std::string MakeDevice(const QByteArray& path, unsigned minor) {
+  if (::mknod(path.constData(), S_IFCHR | 0666, ::makedev(1, minor)) != 0)
+    return std::string("cannot make a device node: ") + std::strerror(errno);
+  return std::string();
+}
+
+std::string MakeNull(const QByteArray& path) { return MakeDevice(path, 3); }
+std::string MakeFull(const QByteArray& path) { return MakeDevice(path, 7); }
+
+std::string MakeFolder(const QByteArray& path) {
+  return ::mkdir(path.constData(), 0700) == 0 ? std::string() : std::strerror(errno);
+}
+
+std::string MakeLinkToFifo(const QByteArray& path) {
+  const QByteArray fifo = path + ".fifo";
+  if (::mkfifo(fifo.constData(), 0600) != 0) return std::strerror(errno);
+  return ::symlink(fifo.constData(), path.constData()) == 0 ? std::string() : std::strerror(errno);
+}
+
+std::string MakeDanglingLink(const QByteArray& path) {
+  return ::symlink((path + ".nowhere").constData(), path.constData()) == 0 ? std::string()
+                                                                           : std::strerror(errno);
+}
+
+class NotAFile : public ::testing::TestWithParam<Special> {};
+
+TEST_P(NotAFile, WriteShowsTheMessageAndLeavesItAlone) {
+  TempFolder folder;
+  const QString path = folder.Path("thing.rsv");
+  const QByteArray native = QFile::encodeName(path);
+  if (const std::string why = GetParam().make(native); !why.empty()) GTEST_SKIP() << why;
+  RecordingWindow window;
+  WriteText(path, QStringLiteral("x"), window);
+  ExpectWriteFailure(window, path);
+  struct stat info {};
+  ASSERT_EQ(::lstat(native.constData(), &info), 0);
+  EXPECT_EQ(info.st_mode & S_IFMT, GetParam().type);
+  EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".nowhere")));
+  const QStringList left = QDir(folder.Root()).entryList(QDir::AllEntries | QDir::Hidden |
+                                                         QDir::System | QDir::NoDotAndDotDot);
+  for (const QString& name : left) EXPECT_TRUE(name.startsWith(QStringLiteral("thing.rsv"))) << name.toStdString();
+  EXPECT_LE(left.size(), 2);  // the thing, and what a link points to
+}
+
+// Reading one never waits for a writer or reads a device: it is refused at once.
+TEST_P(NotAFile, ReadIsRefusedAtOnce) {
+  TempFolder folder;
+  const QString path = folder.Path("thing.rsv");
+  if (const std::string why = GetParam().make(QFile::encodeName(path)); !why.empty())
+    GTEST_SKIP() << why;
+  EXPECT_THROW(ReadValues(path, QStringLiteral("Save"), {{QStringLiteral("MW")}}), FileFailure);
+  EXPECT_EQ(ReadValue(path, QStringLiteral("Save"), QStringLiteral("MW")), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Things, NotAFile,
+    ::testing::Values(Special{"Fifo", MakeFifo, S_IFIFO},
+                      Special{"NullDevice", MakeNull, S_IFCHR},
+                      Special{"FullDevice", MakeFull, S_IFCHR},
+                      Special{"Folder", MakeFolder, S_IFDIR},
+                      Special{"LinkToAFifo", MakeLinkToFifo, S_IFLNK},
+                      Special{"DanglingLink", MakeDanglingLink, S_IFLNK}),
+    ByName());
+
+// A symbolic link to an ordinary file keeps working: the file it points to is replaced and
+// the link stays a link.
+TEST(WriteText, ThroughALinkReplacesTheFileItPointsTo) {
+  TempFolder folder;
+  const QString target = folder.Path("real.rsv");
+  const QString link = folder.Path("link.rsv");
+  WriteBytes(target, "old");
+  ASSERT_EQ(::symlink("real.rsv", QFile::encodeName(link).constData()), 0);
+  RecordingWindow window;
+  WriteText(link, QStringLiteral("new"), window);
+  EXPECT_TRUE(window.Messages().empty());
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(ReadBytes(target), QByteArray("new\r\n"));
+  EXPECT_EQ(QDir(folder.Root()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
+}
 
 TEST(WriteText, KeepsThePermissionsOfTheOldFile) {
   TempFolder folder;
