@@ -46,7 +46,8 @@ const ByteTable& Table() {
 QByteArray ToCodePage(QStringView text) {
   QByteArray out;
   out.reserve(text.size());
-  QStringEncoder encoder(kCodePage);
+  // One converter for the program's life (per thread): making one is dear.
+  thread_local QStringEncoder encoder(kCodePage);
   qsizetype i = 0;
   while (i < text.size()) {
     const QChar c = text[i];
@@ -79,5 +80,7 @@ QString FromCodePage(QByteArrayView bytes) {
 }
 
 QChar UpperOfByte(char byte) { return Table().upper[static_cast<unsigned char>(byte)]; }
+
+const QChar* UpperOfBytes() { return Table().upper.data(); }
 
 }  // namespace shm

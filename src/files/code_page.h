@@ -20,4 +20,7 @@ QString FromCodePage(QByteArrayView bytes);
 // as when letter case does not matter.
 QChar UpperOfByte(char byte);
 
+// The same for every byte at once: 256 characters, indexed by the byte as unsigned.
+const QChar* UpperOfBytes();
+
 }  // namespace shm

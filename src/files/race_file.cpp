@@ -60,27 +60,41 @@ QString RaceToText(const RaceState& state) {
   return text;
 }
 
-RaceFileValues ReadRaceFile(const FilePath& path) {
-  // Every key the file may hold, found in one reading; a player's values are converted only
-  // for the players of the race, so that a bad value of a player beyond NUM does no harm.
-  enum : std::size_t { kMW, kMH, kNum, kCurg, kFirstGamer };
-  enum : std::size_t { kName, kAlive, kCX, kCY, kCVX, kCVY, kPerGamer };
-  std::vector<KeyRequest> keys{{QStringLiteral("MW")}, {QStringLiteral("MH")},
-                               {QStringLiteral("NUM")}, {QStringLiteral("Curg")}};
-  for (int i = 1; i <= kMaxGamers; ++i) {
-    keys.push_back({Key(i, ""), kMaxNameLength});  // a name longer than a name box is cut
-    // The flag is looked up in the section spelled "save"; letter case aside it is "Save".
-    keys.push_back({Key(i, "A")});
-    keys.push_back({Key(i, "CX")});
-    keys.push_back({Key(i, "CY")});
-    keys.push_back({Key(i, "CVX")});
-    keys.push_back({Key(i, "CVY")});
-  }
-  const std::vector<QString> values = ReadValues(path, QStringLiteral("Save"), keys);
+namespace {
+
+// Every key a race file may hold, in the order ValuesOf takes them: a player's values are
+// converted only for the players of the race, so that a bad value of a player beyond NUM does
+// no harm.
+enum : std::size_t { kMW, kMH, kNum, kCurg, kFirstGamer };
+enum : std::size_t { kName, kAlive, kCX, kCY, kCVX, kCVY, kPerGamer };
+
+const KeySet& RaceKeys() {
+  static const KeySet keys = [] {
+    std::vector<KeyRequest> k{{QStringLiteral("MW")}, {QStringLiteral("MH")},
+                              {QStringLiteral("NUM")}, {QStringLiteral("Curg")}};
+    for (int i = 1; i <= kMaxGamers; ++i) {
+      k.push_back({Key(i, ""), kMaxNameLength});  // a name longer than a name box is cut
+      // The flag is looked up in the section spelled "save"; letter case aside it is "Save".
+      k.push_back({Key(i, "A")});
+      k.push_back({Key(i, "CX")});
+      k.push_back({Key(i, "CY")});
+      k.push_back({Key(i, "CVX")});
+      k.push_back({Key(i, "CVY")});
+    }
+    return k;
+  }();
+  return keys;
+}
+
+const QString& RaceSection() {
+  static const QString section = QStringLiteral("Save");
+  return section;
+}
+
+RaceFileValues ValuesOf(const std::vector<QString>& values) {
   const auto gamer = [&](int i, std::size_t what) -> const QString& {
     return values[kFirstGamer + static_cast<std::size_t>(i - 1) * kPerGamer + what];
   };
-
   RaceFileValues v;
   v.mw = ReadWhole16(values[kMW]);
   v.mh = ReadWhole16(values[kMH]);
@@ -99,10 +113,23 @@ RaceFileValues ReadRaceFile(const FilePath& path) {
   return v;
 }
 
+}  // namespace
+
+RaceFileValues ReadRaceFile(const FilePath& path) {
+  return ValuesOf(ReadValues(path, RaceSection(), RaceKeys()));
+}
+
+RaceFileValues ReadRaceText(QByteArrayView bytes) {
+  return ValuesOf(ReadValuesFrom(bytes, RaceSection(), RaceKeys()));
+}
+
 void LoadRace(Race& race, RaceWindowOps& ops, const FilePath& path, const LoadOptions& options) {
   // Everything is read first, so that a failure leaves no half-read race behind.
-  const RaceFileValues v = ReadRaceFile(path);
+  StartLoadedRace(race, ops, ReadRaceFile(path), options);
+}
 
+void StartLoadedRace(Race& race, RaceWindowOps& ops, const RaceFileValues& v,
+                     const LoadOptions& options) {
   RaceState& s = race.State();
   race.OpenWindowIfClosed();
   ops.ShowWindow();

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include <QByteArrayView>
 #include <QString>
 
 #include "com_dlg.h"
@@ -49,6 +50,12 @@ RaceFileValues ReadRaceFile(const FilePath& path);
 // is read and converted before anything changes: a failure (a FileFailure for the caller)
 // leaves the race state and the race window as they were.
 void LoadRace(Race& race, RaceWindowOps& ops, const FilePath& path, const LoadOptions& options);
+
+// The same two steps apart: the values of a race file already in memory, and the start of a
+// race from values read before.
+RaceFileValues ReadRaceText(QByteArrayView bytes);
+void StartLoadedRace(Race& race, RaceWindowOps& ops, const RaceFileValues& values,
+                     const LoadOptions& options);
 
 // Whether the path ends in ".rsv", in any letter case.
 bool HasRaceExtension(const QString& path);

@@ -101,6 +101,42 @@ int OpenOrdinaryFile(const QByteArray& native) {
   return fd.Release();
 }
 
+QString UpperText(QStringView text) {
+  QString out;
+  out.reserve(text.size());
+  for (const QChar c : text) out.append(c.toUpper());  // one character for one, as stored
+  return out;
+}
+
+// Whether the bytes, read in the code page and upper-cased, are the (upper-cased) text.
+bool UpperEquals(const char* bytes, QStringView upper) {
+  const QChar* table = UpperOfBytes();
+  const QChar* text = upper.data();
+  for (qsizetype i = 0; i < upper.size(); ++i)
+    if (table[static_cast<unsigned char>(bytes[i])] != text[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+KeySet::KeySet(std::initializer_list<KeyRequest> keys) : KeySet(std::vector<KeyRequest>(keys)) {}
+
+KeySet::KeySet(const std::vector<KeyRequest>& keys) {
+  keys_.reserve(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    keys_.push_back({UpperText(keys[i].key), keys[i].limit});
+    const qsizetype k = keys_.back().upper.size();
+    entryHead_ = std::max(entryHead_, k + 1);
+    const auto at = std::find(lengths_.begin(), lengths_.end(), k);
+    if (at == lengths_.end()) {
+      lengths_.push_back(k);
+      byLength_.push_back({i});
+    } else {
+      byLength_[static_cast<std::size_t>(at - lengths_.begin())].push_back(i);
+    }
+  }
+}
+
 // Finds the values of a few keys in a keyed file fed to it block by block, by the rules of
 // ReadValue for each key, in one pass: lines end at CR LF or a CR alone, a header is the
 // first line whose first s + 2 characters read "[" section "]" in any letter case, and the
@@ -108,20 +144,13 @@ int OpenOrdinaryFile(const QByteArray& native) {
 // the few bytes that tell a header or an entry are kept, and of an entry the value asked for.
 class KeyedScanner {
  public:
-  KeyedScanner(const QString& section, const std::vector<KeyRequest>& keys) {
+  KeyedScanner(const QString& section, const KeySet& keys)
+      : keys_(keys), found_(keys.keys_.size(), false), values_(keys.keys_.size()) {
     if (!section.isEmpty()) {
-      header_ = QStringLiteral("[") + Upper(section) + QStringLiteral("]");
+      header_ = QStringLiteral("[") + UpperText(section) + QStringLiteral("]");
       inSection_ = false;
     }
-    wanted_.reserve(keys.size());
-    for (const KeyRequest& request : keys) {
-      Wanted w;
-      w.upper = Upper(request.key);
-      w.limit = request.limit;
-      entryHead_ = std::max(entryHead_, w.upper.size() + 1);
-      wanted_.push_back(std::move(w));
-    }
-    remaining_ = wanted_.size();
+    remaining_ = keys.keys_.size();
     done_ = remaining_ == 0;
   }
 
@@ -140,7 +169,7 @@ class KeyedScanner {
       }
       const void* found = std::memchr(data + pos, '\r', static_cast<std::size_t>(size - pos));
       const qsizetype end = found ? static_cast<const char*>(found) - data : size;
-      if (end > pos) Segment(data + pos, end - pos);
+      if (end > pos) Segment(data + pos, end - pos, found != nullptr);
       if (!found) break;
       EndLine();
       pos = end + 1;
@@ -155,45 +184,30 @@ class KeyedScanner {
   }
 
   std::vector<QString> Values() const {
-    std::vector<QString> values;
-    values.reserve(wanted_.size());
-    for (const Wanted& w : wanted_) values.push_back(FromCodePage(w.value));
+    std::vector<QString> values(values_.size());
+    for (std::size_t i = 0; i < values_.size(); ++i)
+      if (!values_[i].isEmpty()) values[i] = FromCodePage(values_[i]);
     return values;
   }
 
  private:
-  struct Wanted {
-    QString upper;          // the key, upper-cased
-    qsizetype limit = -1;   // characters of the value kept, or -1 for all
-    bool found = false;
-    QByteArray value;
-  };
-
-  static QString Upper(QStringView text) {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) out.append(c.toUpper());  // one character for one, as stored
-    return out;
-  }
-
-  // Whether the bytes, read in the code page and upper-cased, are the (upper-cased) text.
-  static bool UpperEquals(const char* bytes, QStringView upper) {
-    for (qsizetype i = 0; i < upper.size(); ++i)
-      if (UpperOfByte(bytes[i]) != upper[i]) return false;
-    return true;
-  }
-
-  // Bytes of the current line, without a CR.
-  void Segment(const char* p, qsizetype n) {
+  // Bytes of the current line, without a CR; `ends` when the line ends right after them.
+  void Segment(const char* p, qsizetype n, bool ends) {
     begun_ = true;
     if (!classified_) {
-      const qsizetype need = inSection_ ? entryHead_ : header_.size();
-      const qsizetype take = std::min(n, need - head_.size());
-      head_.append(p, take);
-      p += take;
-      n -= take;
-      if (head_.size() < need) return;
-      Classify();
+      const qsizetype need = inSection_ ? keys_.entryHead_ : header_.size();
+      qsizetype seen = 0;
+      if (head_.isEmpty() && (n >= need || ends)) {  // the line's head is all here: no copy
+        seen = std::min(n, need);
+        Classify(p, seen);
+      } else {  // the head goes on in the next block
+        seen = std::min(n, need - head_.size());
+        head_.append(p, seen);
+        if (head_.size() < need && !ends) return;
+        Classify(head_.constData(), head_.size());
+      }
+      p += seen;
+      n -= seen;
     }
     if (!matched_.empty() && n > 0) {
       const qsizetype room = captureCap_ < 0 ? n : std::min(n, captureCap_ - capture_.size());
@@ -202,37 +216,40 @@ class KeyedScanner {
   }
 
   // Decides what the line is, from its first bytes (all of them for a short line).
-  void Classify() {
+  void Classify(const char* head, qsizetype size) {
     classified_ = true;
     if (!inSection_) {
-      inSection_ = head_.size() >= header_.size() && UpperEquals(head_.constData(), header_);
+      inSection_ = size >= header_.size() && UpperEquals(head, header_);
       return;  // the header line itself holds no entry
     }
-    for (std::size_t i = 0; i < wanted_.size(); ++i) {
-      Wanted& w = wanted_[i];
-      const qsizetype k = w.upper.size();
-      if (w.found || head_.size() <= k || head_[k] != '=' || !UpperEquals(head_.constData(), w.upper))
-        continue;
-      w.found = true;
-      --remaining_;
-      matched_.push_back(i);
-      if (w.limit < 0)
-        captureCap_ = -1;
-      else if (captureCap_ >= 0)
-        captureCap_ = std::max(captureCap_, k + 1 + w.limit);
+    for (std::size_t l = 0; l < keys_.lengths_.size(); ++l) {
+      const qsizetype k = keys_.lengths_[l];
+      if (size <= k || head[k] != '=') continue;
+      for (const std::size_t i : keys_.byLength_[l]) {
+        const KeySet::Key& key = keys_.keys_[i];
+        if (found_[i] || !UpperEquals(head, key.upper)) continue;
+        found_[i] = true;
+        --remaining_;
+        matched_.push_back(i);
+        if (key.limit < 0)
+          captureCap_ = -1;
+        else if (captureCap_ >= 0)
+          captureCap_ = std::max(captureCap_, k + 1 + key.limit);
+      }
     }
-    if (!matched_.empty())
-      capture_ = captureCap_ < 0 ? head_ : head_.first(std::min(head_.size(), captureCap_));
+    if (!matched_.empty()) {  // the capture's buffer is kept from line to line
+      capture_.resize(0);
+      capture_.append(head, captureCap_ < 0 ? size : std::min(size, captureCap_));
+    }
   }
 
   void EndLine() {
-    if (!classified_) Classify();
+    if (!classified_) Classify(head_.constData(), head_.size());
     for (const std::size_t i : matched_) {
-      Wanted& w = wanted_[i];
-      w.value = capture_.mid(w.upper.size() + 1, w.limit);
+      const KeySet::Key& key = keys_.keys_[i];
+      values_[i] = capture_.mid(key.upper.size() + 1, key.limit);
     }
-    head_.resize(0);
-    capture_.clear();
+    head_.resize(0);  // keeps its buffer for the next line
     matched_.clear();
     captureCap_ = 0;
     classified_ = false;
@@ -240,10 +257,11 @@ class KeyedScanner {
     done_ = inSection_ && remaining_ == 0;
   }
 
+  const KeySet& keys_;
   QString header_;          // "[SECTION]", upper-cased; empty without a section
   bool inSection_ = true;   // the header has been found (or none is looked for)
-  std::vector<Wanted> wanted_;
-  qsizetype entryHead_ = 0;  // bytes that tell whether a line is an entry of a wanted key
+  std::vector<bool> found_;
+  std::vector<QByteArray> values_;
   std::size_t remaining_ = 0;
   bool done_ = false;
 
@@ -256,6 +274,8 @@ class KeyedScanner {
   QByteArray capture_;                // its bytes as far as the values need them
   qsizetype captureCap_ = 0;          // how far that is, or -1 for the whole line
 };
+
+namespace {
 
 // The description of what stands at the path when it is no file that a write may replace,
 // or the empty text. `target` becomes the file to replace: through a symbolic link, the file
@@ -366,8 +386,7 @@ bool FileExists(const FilePath& path) {
   throw FileFailure(Describe(filetexts::kSearchFailed, Cause(error)));
 }
 
-std::vector<QString> ReadValues(const FilePath& path, const QString& section,
-                                const std::vector<KeyRequest>& keys) {
+std::vector<QString> ReadValues(const FilePath& path, const QString& section, const KeySet& keys) {
   Descriptor fd(OpenOrdinaryFile(path.native));
   KeyedScanner scanner(section, keys);
   // One block buffer, kept for every read of the program.
@@ -385,6 +404,13 @@ std::vector<QString> ReadValues(const FilePath& path, const QString& section,
     }
     scanner.Feed(buffer.data(), got);
   }
+  return scanner.Values();
+}
+
+std::vector<QString> ReadValuesFrom(QByteArrayView bytes, const QString& section,
+                                    const KeySet& keys) {
+  KeyedScanner scanner(section, keys);
+  if (scanner.Feed(bytes.data(), bytes.size())) scanner.Finish();
   return scanner.Values();
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <exception>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include "engine/window_ops.h"
@@ -40,11 +42,35 @@ struct KeyRequest {
   qsizetype limit = -1;
 };
 
+// Keys made ready for ReadValues once (upper-cased, sorted by length), so that a reader that
+// asks for the same keys every time does not prepare them again.
+class KeySet {
+ public:
+  KeySet(const std::vector<KeyRequest>& keys);     // NOLINT(google-explicit-constructor)
+  KeySet(std::initializer_list<KeyRequest> keys);  // NOLINT(google-explicit-constructor)
+
+  std::size_t Size() const { return keys_.size(); }
+
+ private:
+  friend class KeyedScanner;
+  struct Key {
+    QString upper;
+    qsizetype limit = -1;
+  };
+  std::vector<Key> keys_;
+  std::vector<qsizetype> lengths_;               // the distinct key lengths
+  std::vector<std::vector<std::size_t>> byLength_;  // for each of those, its keys in order
+  qsizetype entryHead_ = 0;  // bytes that tell whether a line is an entry of one of the keys
+};
+
 // The values of several keys of one section, found in one reading of the file: for each key,
 // in the order asked, what ReadValue gives for it. A file that cannot be opened or read, or
 // that is no ordinary file, is a FileFailure. Time and memory grow with the file's size alone.
-std::vector<QString> ReadValues(const FilePath& path, const QString& section,
-                                const std::vector<KeyRequest>& keys);
+std::vector<QString> ReadValues(const FilePath& path, const QString& section, const KeySet& keys);
+
+// The same for the bytes of a keyed file already in memory.
+std::vector<QString> ReadValuesFrom(QByteArrayView bytes, const QString& section,
+                                    const KeySet& keys);
 
 // The value of the first entry of `key` after the header of `section` (the whole file when
 // section is empty). Letter case of section and key does not matter; the value is the rest of

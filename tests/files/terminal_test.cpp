@@ -233,6 +233,7 @@ TEST_P(ReadValuesAgree, WithTheRulesKeyByKey) {
     for (const QString& section : sections) {
       const std::vector<QString> values = ReadValues(path, section, keys);
       ASSERT_EQ(values.size(), keys.size());
+      ASSERT_EQ(ReadValuesFrom(file, section, keys), values) << "in memory";
       for (std::size_t i = 0; i < keys.size(); ++i)
         ASSERT_EQ(values[i], ReferenceValue(file, section, keys[i].key))
             << "file " << file.toPercentEncoding().toStdString() << " section "

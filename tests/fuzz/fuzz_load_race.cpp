@@ -1,17 +1,17 @@
-// A race file of any bytes opened through the open flow and then played for a few moves: no
-// crash, no undefined behaviour, and a loaded race saved and opened again is the same race.
+// A race file of any bytes read and started as the open flow does, then played for a few
+// moves: no crash, no undefined behaviour, and a loaded race saved and read again is the same
+// race. All in memory: no file per input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include <QByteArray>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include "engine/race.h"
+#include "files/code_page.h"
+#include "files/file_failure.h"
 #include "files/race_file.h"
-#include "files/terminal.h"
 #include "quiet_window.h"
 
 namespace {
@@ -20,18 +20,6 @@ using shm::test::QuietWindow;
 
 void Check(bool ok) {
   if (!ok) std::abort();
-}
-
-const QString& Folder() {
-  static QTemporaryDir dir;
-  static const QString path = dir.path();
-  return path;
-}
-
-void Write(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) std::abort();
-  file.write(bytes);
 }
 
 std::string Summary(const shm::RaceState& s) {
@@ -48,27 +36,30 @@ std::string Summary(const shm::RaceState& s) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-  const QString path = Folder() + QStringLiteral("/race.rsv");
-  Write(path, bytes);
+  const QByteArrayView bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 
   shm::RaceState state;
   state.GamerCount = 2;
   state.MagnitOn = size % 2 == 1;  // play with and without the field
   QuietWindow window;
   shm::Race race(state, window);
-  shm::OpenRaceFrom(race, window, path, shm::LoadOptions{true, true});
-  if (!race.Window().open) return 0;  // the file was refused: nothing changed
+  try {
+    shm::StartLoadedRace(race, window, shm::ReadRaceText(bytes), shm::LoadOptions{true, true});
+  } catch (const shm::FileFailure&) {
+    Check(!race.Window().open);  // the file was refused: nothing changed
+    return 0;
+  }
+  Check(race.Window().open);
 
-  // Saved and opened again, a loaded race is the same race.
+  // Saved and read again, a loaded race is the same race, with no message.
   const std::string loaded = Summary(state);
-  const QString again = Folder() + QStringLiteral("/again.rsv");
-  shm::WriteText(again, shm::RaceToText(state), window);
+  QByteArray saved = shm::ToCodePage(shm::RaceToText(state));
+  saved.append("\r\n", 2);
   shm::RaceState copy;
   copy.GamerCount = 2;
   QuietWindow copyWindow;
   shm::Race copyRace(copy, copyWindow);
-  shm::OpenRaceFrom(copyRace, copyWindow, again, shm::LoadOptions{true, true});
+  shm::StartLoadedRace(copyRace, copyWindow, shm::ReadRaceText(saved), shm::LoadOptions{true, true});
   Check(copyWindow.messages == 0);
   Check(Summary(copy) == loaded);
 
