@@ -79,8 +79,6 @@ QString FromCodePage(QByteArrayView bytes) {
   return out;
 }
 
-QChar UpperOfByte(char byte) { return Table().upper[static_cast<unsigned char>(byte)]; }
-
 const QChar* UpperOfBytes() { return Table().upper.data(); }
 
 }  // namespace shm
