@@ -184,9 +184,12 @@ void frmMain::CloseByProgram() {
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && !closingByProgram_) {
     auto* widget = qobject_cast<QWidget*>(watched);
-    // The menu bar keeps its own keys while it is being worked with the keyboard.
-    if (widget && widget->window() == this && !qobject_cast<QMenuBar*>(widget) &&
-        !qobject_cast<QMenu*>(widget)) {
+    // The menu bar keeps its own keys only while one of its menus is highlighted. Once its
+    // navigation ends it may still hold the keyboard focus (the window has no other control
+    // to hand it back to), and the race keys are still the race's.
+    const auto* bar = qobject_cast<QMenuBar*>(widget);
+    const bool menuNavigation = (bar && bar->activeAction()) || qobject_cast<QMenu*>(widget);
+    if (widget && widget->window() == this && !menuNavigation) {
       const int code = RaceKeyCode(*static_cast<QKeyEvent*>(event));
       if (code >= 0) {
         event->accept();

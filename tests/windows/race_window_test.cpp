@@ -154,6 +154,8 @@ class RaceWindowTest : public QObject {
   void crushUpdatesCaptionFirst();
   void closeQuestions_data();
   void closeQuestions();
+  void escAsksAfterMenus_data();
+  void escAsksAfterMenus();
   void clipboardHoldsPictureOnly();
   void clipboardFailure_data();
   void clipboardFailure();
@@ -557,6 +559,65 @@ void RaceWindowTest::closeQuestions() {
     QCOMPARE(game.clipboard.calls, 0);
     QCOMPARE(game.state.Gamers[1].CX, 0);
   }
+}
+
+// A menu opened and closed in any way leaves Esc asking its question. Keys go to the window as
+// the system delivers them, to whichever control has the keyboard focus.
+void RaceWindowTest::escAsksAfterMenus_data() {
+  QTest::addColumn<QString>("how");
+  QTest::newRow("clicked open, closed with Esc") << QStringLiteral("mouse, esc");
+  QTest::newRow("clicked open, closed by a click") << QStringLiteral("mouse, click");
+  QTest::newRow("Alt+Г, closed with Esc") << QStringLiteral("alt, esc");
+  QTest::newRow("Alt pressed and released") << QStringLiteral("alt only");
+}
+
+void RaceWindowTest::escAsksAfterMenus() {
+  QFETCH(QString, how);
+  Game game;
+  QVERIFY(game.race.NewRace(Settings()).started);
+  frmMain* w = game.Window();
+  QVERIFY(QTest::qWaitForWindowActive(w));
+  QWindow* window = w->windowHandle();
+  QMenuBar* bar = w->menuBar();
+  const QRect race = bar->actionGeometry(bar->actions().at(0));
+
+  if (how.startsWith(QStringLiteral("mouse"))) {
+    QTest::mouseClick(bar, Qt::LeftButton, {}, race.center());
+  } else if (how == QStringLiteral("alt, esc")) {
+    QTest::sendKeyEvent(QTest::Click, window, static_cast<Qt::Key>(0x0413), QStringLiteral("г"),
+                        Qt::AltModifier);
+  } else {
+    QTest::keyPress(window, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(window, Qt::Key_Alt);
+  }
+  if (how != QStringLiteral("alt only")) {
+    QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+    QWidget* popup = QApplication::activePopupWidget();
+    if (how.endsWith(QStringLiteral("esc")))
+      QTest::keyClick(popup, Qt::Key_Escape);
+    else
+      QTest::mouseClick(popup, Qt::LeftButton, {}, QPoint(popup->width() + 5, popup->height() + 5));
+    QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+  }
+  QVERIFY(game.messages.shown.empty());
+
+  // The first Esc may still leave the menu bar's own navigation, as menu bars do; from then on
+  // every Esc asks, and the digits still move.
+  for (int attempt = 0; attempt < 2 && game.messages.shown.empty(); ++attempt) {
+    game.messages.answers.push_back(Answer::No);
+    QTest::keyClick(window, Qt::Key_Escape);
+  }
+  QCOMPARE(game.messages.shown.size(), std::size_t{1});
+  QCOMPARE(game.messages.shown[0].text, std::string(texts::kEscQuestion));
+  for (std::size_t n = 2; n <= 3; ++n) {
+    game.messages.answers.push_back(Answer::No);
+    QTest::keyClick(window, Qt::Key_Escape);
+    QCOMPARE(game.messages.shown.size(), n);
+  }
+  game.messages.answers.clear();
+  QTest::keyClick(window, Qt::Key_6);
+  QCOMPARE(game.state.Gamers[1].CX, 300);
+  QVERIFY(game.Window() == w);
 }
 
 // ---------------------------------------------------------------- clipboard
