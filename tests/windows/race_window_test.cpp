@@ -168,6 +168,7 @@ class RaceWindowTest : public QObject {
   void closeBoxRunsClosingOnce();
   void labelsAtBottom();
   void outerSizeIsMaximised();
+  void maximisedAgainAfterRestore();
   void menuActionsReachTheirWindows_data();
   void menuActionsReachTheirWindows();
   void screenshot();
@@ -238,12 +239,13 @@ void RaceWindowTest::windowAsCreated() {
   const QImage picture = b->Picture();
   QCOMPARE(CountIn(picture, picture.rect(), [](QRgb p) { return p != kBackground; }), 0);
 
-  // A fixed border: the restored window takes its designed size and cannot be dragged larger.
+  // A fixed border: the restored window takes its designed size and cannot be dragged smaller;
+  // no maximum pins it, for window managers offer maximise only to a window that may grow.
   const QSize restored(static_cast<int>(std::lround(b->Scale().X(8760))),
                        static_cast<int>(std::lround(b->Scale().Y(6135))));
   QCOMPARE(w->RestoredSize(), restored);
   QCOMPARE(w->minimumSize(), restored);
-  QCOMPARE(w->maximumSize(), restored);
+  QCOMPARE(w->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
 }
 
 void RaceWindowTest::menuBar_data() {
@@ -912,6 +914,31 @@ void RaceWindowTest::outerSizeIsMaximised() {
                                                                screen->logicalDotsPerInchY())));
   QVERIFY(game.race.NewRace(Settings()).started);
   QVERIFY(game.Window()->isMaximized());
+}
+
+// Maximised, restored, maximised again, any number of times; the restored window keeps its
+// size, also when something makes it larger.
+void RaceWindowTest::maximisedAgainAfterRestore() {
+  Game game;
+  QVERIFY(game.race.NewRace(Settings()).started);
+  frmMain* w = game.Window();
+  QVERIFY(QTest::qWaitForWindowExposed(w));
+  const QSize full = w->screen()->availableGeometry().size();
+  QTRY_COMPARE(w->frameGeometry().size(), full);
+  for (int round = 0; round < 2; ++round) {
+    w->showNormal();
+    QTRY_COMPARE(w->size(), w->RestoredSize());
+    QCOMPARE(w->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    QCOMPARE(w->minimumSize(), w->RestoredSize());
+
+    w->resize(w->RestoredSize() + QSize(40, 30));
+    QTRY_COMPARE(w->size(), w->RestoredSize());
+
+    w->showMaximized();
+    QVERIFY(w->isMaximized());
+    QTRY_COMPARE(w->frameGeometry().size(), full);
+    QCOMPARE(w->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+  }
 }
 
 void RaceWindowTest::menuActionsReachTheirWindows_data() {
