@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end under a real window manager (openbox): the race window starts maximised, can be
 # restored and maximised again any number of times, and its restored border is fixed: a drag
-# on its corner leaves it at its restored size.
+# on its corner leaves it at its restored size. Esc still asks its question after a menu was
+# opened and closed with Esc.
 # Usage: race_window_wm_e2e.sh <path to shmyakalki>   (run inside xvfb-run)
 # Exits 77 (skipped) when openbox is missing.
 set -euo pipefail
@@ -132,5 +133,27 @@ for round in 1 2; do
   [ "$w" -gt "${first% *}" ] || fail "round $round: maximised, the window is only $w pixels wide"
   sleep 0.5
 done
+
+# "Гонка" opened with the mouse and closed with Esc. The next Esc may still leave the menu bar's
+# highlight; at the latest the one after it asks whether to abandon the race.
+title='^Quorvane® Шмякалки™2000 Professional$'
+xdotool windowactivate --sync "$race" 2>/dev/null || true
+xdotool mousemove --window "$race" 25 9 click 1
+sleep 0.5
+xdotool key --clearmodifiers Escape
+sleep 0.5
+box=""
+for _ in 1 2 3; do
+  xdotool key --clearmodifiers Escape
+  for _ in $(seq 1 10); do
+    box=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | grep -v -x -e "$options" | head -n 1 || true)
+    [ -n "$box" ] && break 2
+    sleep 0.1
+  done
+done
+[ -n "$box" ] || fail "after a menu closed with Esc, Esc does not ask its question"
+xdotool key --clearmodifiers Return  # "Да"
+wait_until sh -c '! xdotool search --onlyvisible --name "число играющих" >/dev/null 2>&1' ||
+  fail "the race window did not close after Да"
 
 echo "e2e: passed"
