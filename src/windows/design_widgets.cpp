@@ -222,6 +222,13 @@ void KeepTextBelow(const QLabel* upper, QLabel* lower) {
   lower->setContentsMargins(0, std::clamp(wanted, 0, std::max(0, room)), 0, 0);
 }
 
+QString ExactCaption(QString caption) {
+  // "[*]" cannot overlap itself: doubled, every run of marks is even, and Qt shows an even
+  // run at half its length.
+  caption.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+  return caption;
+}
+
 QCursor PencilPointer() {
   // Drawn at twice the size for sharp screens; the tip is the hot spot.
   constexpr int kSize = 32;

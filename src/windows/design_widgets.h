@@ -121,6 +121,10 @@ void KeepTextBelow(const QLabel* upper, QLabel* lower);
 // one line beside the indicator.
 void FitButtonText(QAbstractButton* button);
 
+// A window caption that the window system shows exactly as given: Qt reads "[*]" in a caption
+// as the place of the "modified" mark and drops it; doubled, it stands for itself.
+QString ExactCaption(QString caption);
+
 // The pencil pointer shown over the options window's bottom buttons.
 QCursor PencilPointer();
 

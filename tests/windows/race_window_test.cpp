@@ -165,6 +165,8 @@ class RaceWindowTest : public QObject {
   void fieldLooks_data();
   void fieldLooks();
   void manualPlacementByKeys();
+  void captionsShowNamesExactly_data();
+  void captionsShowNamesExactly();
   void closeBoxRunsClosingOnce();
   void labelsAtBottom();
   void outerSizeIsMaximised();
@@ -848,6 +850,35 @@ void RaceWindowTest::manualPlacementByKeys() {
   QCOMPARE(At(p, Px(game, 600), Py(game, 0)), kBlue);
   QCOMPARE(At(p, Px(game, 600), Py(game, 300)), kGreen);
   QVERIFY(At(game.Composed(), 1, 1) != kCursorRed);
+}
+
+// The caption shows a name as it is, also where it holds what the window system would read as
+// a placeholder for the "modified" mark.
+void RaceWindowTest::captionsShowNamesExactly_data() {
+  QTest::addColumn<QString>("name");
+  QTest::newRow("the mark alone") << QStringLiteral("[*]");
+  QTest::newRow("after a name") << QStringLiteral("Вася[*]");
+  QTest::newRow("twice in a row") << QStringLiteral("[*][*]");
+  QTest::newRow("three times in a row") << QStringLiteral("[*][*][*]");
+  QTest::newRow("apart") << QStringLiteral("a[*]b[*]c");
+  QTest::newRow("nested") << QStringLiteral("[[*]*]");
+  QTest::newRow("unclosed") << QStringLiteral("[*");
+}
+
+void RaceWindowTest::captionsShowNamesExactly() {
+  QFETCH(QString, name);
+  Game game;
+  NewRaceSettings s = Settings();
+  s.manual = true;
+  s.names[0] = name.toStdString();
+  s.names[1] = (name + QStringLiteral("2")).toStdString();
+  QVERIFY(game.race.NewRace(s).started);
+  frmMain* w = game.Window();
+  QVERIFY(w->windowHandle() != nullptr);
+  QCOMPARE(w->windowHandle()->title(), Q(texts::kPlaceCaption1) + name);
+
+  QTest::keyClick(w, Qt::Key_Return);
+  QCOMPARE(w->windowHandle()->title(), Q(texts::kPlaceCaption2) + name + QStringLiteral("2"));
 }
 
 // ---------------------------------------------------------------- closing
