@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <qdrawutil.h>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QRadioButton>
 #include <QStyleOption>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -30,6 +34,25 @@ QStringList ArialFamilies() {
   return {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
           QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")};
 }
+
+// The application's style, with indicators no higher than the control that shows them.
+class FittedIndicatorStyle : public QProxyStyle {
+ public:
+  FittedIndicatorStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+
+  int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                  const QWidget* widget) const override {
+    const int size = QProxyStyle::pixelMetric(metric, option, widget);
+    switch (metric) {
+      case PM_IndicatorWidth:
+      case PM_IndicatorHeight:
+      case PM_ExclusiveIndicatorWidth:
+      case PM_ExclusiveIndicatorHeight:
+        return widget != nullptr && widget->height() > 0 ? std::min(size, widget->height()) : size;
+      default: return size;
+    }
+  }
+};
 
 void UseNearestFamily(QWidget* widget) {
   QFont font = widget->font();
@@ -174,6 +197,22 @@ void FitLabelText(QLabel* label, int width) {
     font.setStretch(narrower);
   }
   label->setFont(font);
+}
+
+void FitIndicators(QWidget* window) {
+  FittedIndicatorStyle* fitted = nullptr;
+  for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+    const bool check = qobject_cast<QCheckBox*>(button) != nullptr;
+    if (!check && qobject_cast<QRadioButton*>(button) == nullptr) continue;
+    const int size = button->style()->pixelMetric(
+        check ? QStyle::PM_IndicatorHeight : QStyle::PM_ExclusiveIndicatorHeight);
+    if (button->height() >= size) continue;
+    if (fitted == nullptr) {
+      fitted = new FittedIndicatorStyle;
+      fitted->setParent(window);
+    }
+    button->setStyle(fitted);
+  }
 }
 
 void FitButtonText(QAbstractButton* button) {

@@ -117,6 +117,10 @@ QRect LabelInk(const QLabel* label);
 // the place allows) until a pixel of air separates its glyphs from those of `upper`.
 void KeepTextBelow(const QLabel* upper, QLabel* lower);
 
+// Check boxes and option buttons designed lower than the style's indicator get an indicator
+// as high as their place, so that it shows whole.
+void FitIndicators(QWidget* window);
+
 // Narrows an option button's or check box's font (its height stays) until its text fits on
 // one line beside the indicator.
 void FitButtonText(QAbstractButton* button);

@@ -48,6 +48,7 @@ frmOptions::frmOptions(RaceState& state, Race& race, RaceWindowOps& ops, Message
   // The fonts at hand are taller than the designed ones: the title keeps clear of the company
   // line that overlaps its place.
   KeepTextBelow(ui_->lblCompany, ui_->lblTitle);
+  FitIndicators(this);
   setFixedSize(size());
   setWindowIcon(GameIcon());
 

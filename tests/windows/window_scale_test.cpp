@@ -116,6 +116,10 @@ void WindowScaleTest::textsWhole() {
       if (!area.contains(ink)) report(button, ink);
       continue;
     }
+    const QRect indicator = button->style()->subElementRect(
+        check ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator, &option, button);
+    if (!button->rect().contains(indicator))
+      problems << button->objectName() + QStringLiteral(": indicator ") + Describe(indicator);
     // The one text designed to wrap over several lines.
     if (button->objectName() == QStringLiteral("opAppear_1")) continue;
     const QRect area = button->style()->subElementRect(
