@@ -5,6 +5,8 @@
 #include <QScreen>
 #include <cmath>
 
+#include "windows/design_widgets.h"
+
 namespace shm {
 
 namespace {
@@ -136,7 +138,8 @@ void RaceWindowHost::SetSurvivors(const std::string& text) {
 }
 
 void RaceWindowHost::SetCaption(const std::string& text) {
-  if (window_) window_->setWindowTitle(Text(text));
+  // Captions hold players' names, which may hold anything.
+  if (window_) window_->setWindowTitle(ExactCaption(Text(text)));
 }
 
 // ---------------------------------------------------------------- timers
