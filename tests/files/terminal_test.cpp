@@ -471,6 +471,20 @@ TEST(WriteText, ReadOnlyFolderKeepsTheOldFile) {
   EXPECT_EQ(ReadBytes(path), QByteArray("old"));
 }
 
+// WriteText with the file size limit at one kilobyte for the time of the write (a limit that
+// holds for root too; its signal ignored, so that the write fails with EFBIG instead).
+void WriteUnderSizeLimit(const QString& path, const QString& text, RecordingWindow& window) {
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = before;
+  small.rlim_cur = 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  WriteText(path, text, window);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
+  std::signal(SIGXFSZ, oldHandler);
+}
+
 // A write that fails half-way (the file size limit stops it after its first kilobyte, also
 // for root) leaves the old file whole and no temporary file behind.
 TEST(WriteText, FailureHalfWayKeepsTheOldFile) {
@@ -480,15 +494,7 @@ TEST(WriteText, FailureHalfWayKeepsTheOldFile) {
   const QByteArray old = "[Save]\r\nMW=22\r\n";
   WriteBytes(path, old);
 
-  rlimit before{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = before;
-  small.rlim_cur = 1024;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  WriteText(path, QString(100000, QLatin1Char('x')), window);
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
-  std::signal(SIGXFSZ, oldHandler);
+  WriteUnderSizeLimit(path, QString(100000, QLatin1Char('x')), window);
 
   ExpectWriteFailure(window, path);
   EXPECT_EQ(ReadBytes(path), old);
@@ -513,15 +519,7 @@ TEST_P(WriteTextStopped, KeepsTheOldFileWhole) {
   const QByteArray old = "[Save]\r\nMW=22\r\n";
   WriteBytes(path, old);
 
-  rlimit before{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = before;
-  small.rlim_cur = 1024;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  WriteText(path, QString(GetParam().textSize, QLatin1Char('x')), window);
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
-  std::signal(SIGXFSZ, oldHandler);
+  WriteUnderSizeLimit(path, QString(GetParam().textSize, QLatin1Char('x')), window);
 
   ExpectWriteFailure(window, path);
   const std::string cause = "(" + QString::fromLocal8Bit(std::strerror(EFBIG)).toStdString() + ")";
