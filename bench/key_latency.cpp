@@ -22,6 +22,7 @@
 #include <random>
 #include <string>
 #include <vector>
+#include <time.h>
 
 #include "engine/race.h"
 #include "engine/race_state.h"
@@ -97,6 +98,14 @@ void Press(QWidget* window, int code) {
   QApplication::sendEvent(window, &release);
 }
 
+// CPU time of this thread: on a loaded machine the wall clock also counts the slices other
+// processes take.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 double Percentile(std::vector<double> v, double p) {
   std::sort(v.begin(), v.end());
   const auto i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
@@ -134,7 +143,9 @@ int main(int argc, char* argv[]) {
   std::mt19937 gen(2092);
 
   std::vector<double> ms;
+  std::vector<double> cpu;
   ms.reserve(static_cast<std::size_t>(moves));
+  cpu.reserve(static_cast<std::size_t>(moves));
   int races = 0;
   QElapsedTimer clock;
   while (static_cast<int>(ms.size()) < moves) {
@@ -151,11 +162,13 @@ int main(int argc, char* argv[]) {
     }
     while (host.Window() == w && static_cast<int>(ms.size()) < moves) {
       const int code = ChooseKey(state, gen);
+      const double cpu0 = ThreadCpuMs();
       clock.start();
       Press(w, code);
       QApplication::processEvents();
       if (sync) QGuiApplication::sync();
       ms.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+      cpu.push_back(ThreadCpuMs() - cpu0);
       if (host.Window() != w) break;  // the race is over
       // The turn change, untimed.
       if (w->Pause()->isActive()) QMetaObject::invokeMethod(w->Pause(), "timeout");
@@ -166,14 +179,18 @@ int main(int argc, char* argv[]) {
   }
 
   const QScreen* screen = QGuiApplication::primaryScreen();
-  double sum = 0;
-  for (double v : ms) sum += v;
+  const auto mean = [](const std::vector<double>& v) {
+    double sum = 0;
+    for (double x : v) sum += x;
+    return sum / static_cast<double>(v.size());
+  };
   std::printf("platform %s, screen %dx%d, board %dx%d, %d players, %d moves in %d race(s)%s\n",
               qPrintable(QGuiApplication::platformName()), screen->size().width(),
               screen->size().height(), int(state.MW), int(state.MH), int(state.GamerCount),
               moves, races, sync ? ", with a window-system round trip" : "");
-  std::printf("key to picture: median %.3f ms, mean %.3f ms, p99 %.3f ms, max %.3f ms\n",
-              Percentile(ms, 0.5), sum / static_cast<double>(ms.size()), Percentile(ms, 0.99),
-              Percentile(ms, 1.0));
+  std::printf("key to picture, wall: median %.3f ms, mean %.3f ms, p99 %.3f ms, max %.3f ms\n",
+              Percentile(ms, 0.5), mean(ms), Percentile(ms, 0.99), Percentile(ms, 1.0));
+  std::printf("key to picture, CPU:  median %.3f ms, mean %.3f ms, p99 %.3f ms, max %.3f ms\n",
+              Percentile(cpu, 0.5), mean(cpu), Percentile(cpu, 0.99), Percentile(cpu, 1.0));
   return 0;
 }

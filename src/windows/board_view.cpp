@@ -107,7 +107,8 @@ QRectF BoardView::Bounds() const {
 }
 
 void BoardView::Touch(const QRectF& area) {
-  update(area.toAlignedRect().adjusted(-2, -2, 2, 2));
+  // A line may be a single point: its box has no size until the margin is added.
+  UpdateArea(area.toAlignedRect().adjusted(-2, -2, 2, 2) & Bounds().toAlignedRect());
 }
 
 void BoardView::ClearPicture() {
@@ -156,36 +157,76 @@ QImage BoardView::Composed() const {
   return out;
 }
 
+// Every overlay change repaints the place the shape left and the place it takes, nothing more:
+// on a whole-screen board a repaint of the window costs more than the key's own work.
 void BoardView::ShowTarg(std::int64_t left, std::int64_t top) {
+  const QRect before = TargArea();
   for (std::size_t i = 0; i < targ_.size(); ++i) {
     // Loaded races may hold any 32-bit position; the sums stay far inside 64 bits.
     targ_[i] = {kTargBase[i].x1 + left, kTargBase[i].y1 + top, kTargBase[i].x2 + left,
                 kTargBase[i].y2 + top};
   }
   targVisible_ = true;
-  update();
+  UpdateArea(before);
+  UpdateArea(TargArea());
 }
 
 void BoardView::HideTarg() {
+  UpdateArea(TargArea());
   targVisible_ = false;
   targ_ = kTargBase;
-  update();
 }
 
 void BoardView::ShowCursor(bool visible) {
+  if (visible == cursorVisible_) return;
   cursorVisible_ = visible;
-  update();
+  UpdateArea(CursorArea(true));
 }
 
 void BoardView::MoveCursor(std::int32_t left, std::int32_t top) {
+  const QRect before = CursorArea();
   cursorLeft_ = left;
   cursorTop_ = top;
-  update();
+  UpdateArea(before);
+  UpdateArea(CursorArea());
 }
 
 void BoardView::ShowField(const FieldRect& field) {
+  const QRect before = FieldArea();
   field_ = field;
-  update();
+  UpdateArea(before);
+  UpdateArea(FieldArea());
+}
+
+QRect BoardView::TargArea() const {
+  if (!targVisible_) return {};
+  QRectF area;
+  for (const TargLine& l : targ_) {
+    const auto line =
+        Clip(scale_.Point(D(l.x1), D(l.y1)), scale_.Point(D(l.x2), D(l.y2)), Bounds());
+    if (line) area |= QRectF(line->p1(), line->p2()).normalized();
+  }
+  if (area.isNull()) return {};
+  return area.toAlignedRect().adjusted(-kTargWidthPx - 1, -kTargWidthPx - 1, kTargWidthPx + 1,
+                                       kTargWidthPx + 1);
+}
+
+QRect BoardView::CursorArea(bool evenHidden) const {
+  if (!cursorVisible_ && !evenHidden) return {};
+  const QRectF disc(scale_.X(cursorLeft_), scale_.Y(cursorTop_), scale_.X(kCursorSizeTwips),
+                    scale_.Y(kCursorSizeTwips));
+  return (disc & Bounds()).toAlignedRect().adjusted(-2, -2, 2, 2);
+}
+
+QRect BoardView::FieldArea() const {
+  if (!field_.visible || field_.width <= 0 || field_.height <= 0) return {};
+  const QRectF rect(scale_.X(field_.left), scale_.Y(field_.top), scale_.X(field_.width),
+                    scale_.Y(field_.height));
+  return (rect & Bounds()).toAlignedRect().adjusted(-2, -2, 2, 2);
+}
+
+void BoardView::UpdateArea(const QRect& area) {
+  if (!area.isEmpty()) update(area);
 }
 
 void BoardView::DrawOverlays(QPainter& painter) const {
@@ -238,25 +279,17 @@ void BoardView::paintEvent(QPaintEvent* event) {
   const QSizeF logical = picture_.deviceIndependentSize();
   const QRect pictureRect(0, 0, static_cast<int>(logical.width()),
                           static_cast<int>(logical.height()));
-  const QRect area = event->rect() & pictureRect;
-  if (!area.isEmpty()) {
-    // Only the damaged part is composed: the blink touches a few pixels every 400 ms.
-    const qreal dpr = picture_.devicePixelRatio();
-    const QRect device(static_cast<int>(std::floor(area.x() * dpr)),
-                       static_cast<int>(std::floor(area.y() * dpr)),
-                       static_cast<int>(std::ceil(area.width() * dpr)),
-                       static_cast<int>(std::ceil(area.height() * dpr)));
-    QImage part = picture_.copy(device);
-    part.setDevicePixelRatio(dpr);
-    {
-      QPainter overlay(&part);
-      overlay.translate(-QPointF(device.topLeft()) / dpr);
-      DrawOverlays(overlay);
-    }
-    painter.drawImage(QPointF(device.topLeft()) / dpr, part);
+  const QRegion damaged = event->region();
+  // The retained picture goes straight to the window, rectangle by damaged rectangle; the
+  // overlays are drawn over it, clipped to the same region.
+  const qreal dpr = picture_.devicePixelRatio();
+  for (const QRect& area : damaged & pictureRect) {
+    const QRectF source(area.x() * dpr, area.y() * dpr, area.width() * dpr, area.height() * dpr);
+    painter.drawImage(QRectF(area), picture_, source);
   }
-  for (const QRect& rest : QRegion(event->rect()).subtracted(QRegion(pictureRect)))
+  for (const QRect& rest : damaged.subtracted(QRegion(pictureRect)))
     painter.fillRect(rest, QColor::fromRgb(kBackground));
+  DrawOverlays(painter);
 }
 
 void BoardView::resizeEvent(QResizeEvent* event) {

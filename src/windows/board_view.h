@@ -74,6 +74,11 @@ class BoardView final : public QWidget {
   void GrowPicture(QSize logicalSize);
   void DrawOverlays(QPainter& painter) const;
   void Touch(const QRectF& area);
+  // The window areas the overlays cover now, in logical pixels; empty when hidden.
+  QRect TargArea() const;
+  QRect CursorArea(bool evenHidden = false) const;
+  QRect FieldArea() const;
+  void UpdateArea(const QRect& area);
 
   TwipScale scale_;
   QImage picture_;

@@ -13,6 +13,13 @@ constexpr char kNoRaceWindow[] = "Окно гонки закрыто.";
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
+// A label repaints only when its text really changes: the survivors and the caption are set
+// after every move, and mostly to what they already say.
+void SetLabelText(QLabel* label, const std::string& text) {
+  const QString t = Text(text);
+  if (label->text() != t) label->setText(t);
+}
+
 }  // namespace
 
 RaceWindowHost::RaceWindowHost(MessageBoxes& messages, Clipboard& clipboard, Sound& sound,
@@ -120,7 +127,7 @@ void RaceWindowHost::Circle(std::int64_t x, std::int64_t y, int radius, int outl
 // ---------------------------------------------------------------- labels and caption
 
 void RaceWindowHost::SetTurnLabel(const std::string& text) {
-  if (window_) window_->Lbl()->setText(Text(text));
+  if (window_) SetLabelText(window_->Lbl(), text);
 }
 
 void RaceWindowHost::ShowTurnLabel(bool visible) {
@@ -128,11 +135,11 @@ void RaceWindowHost::ShowTurnLabel(bool visible) {
 }
 
 void RaceWindowHost::SetCommentary(const std::string& text) {
-  if (window_) window_->LblMes()->setText(Text(text));
+  if (window_) SetLabelText(window_->LblMes(), text);
 }
 
 void RaceWindowHost::SetSurvivors(const std::string& text) {
-  if (window_) window_->LblPovr()->setText(Text(text));
+  if (window_) SetLabelText(window_->LblPovr(), text);
 }
 
 void RaceWindowHost::SetCaption(const std::string& text) {

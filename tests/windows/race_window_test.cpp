@@ -119,6 +119,26 @@ bool Contains(const QImage& image, QRect area, QRgb colour) {
   return CountIn(image, area, [colour](QRgb p) { return p == colour; }) > 0;
 }
 
+// Collects the regions a widget is asked to paint.
+class PaintRecorder : public QObject {
+ public:
+  explicit PaintRecorder(QWidget* widget) { widget->installEventFilter(this); }
+  QRegion painted;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+};
+
+void Settle() {
+  for (int i = 0; i < 5; ++i) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
+}
+
 }  // namespace
 
 class RaceWindowTest : public QObject {
@@ -144,6 +164,8 @@ class RaceWindowTest : public QObject {
   void keyCodes_data();
   void keyCodes();
   void raceToWinner();
+  void keyRepaintsWhatItChanged_data();
+  void keyRepaintsWhatItChanged();
   void pictureAfterMove_data();
   void pictureAfterMove();
   void gridLines_data();
@@ -375,6 +397,72 @@ void RaceWindowTest::raceToWinner() {
 }
 
 // ---------------------------------------------------------------- the picture
+
+void RaceWindowTest::keyRepaintsWhatItChanged_data() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("vx");  // the player's velocity before the key, twips
+  QTest::addColumn<int>("vy");
+  QTest::newRow("key 5 at rest") << int(Qt::Key_5) << 0 << 0;
+  QTest::newRow("key 3 at rest") << int(Qt::Key_3) << 0 << 0;
+  QTest::newRow("key 9 when fast") << int(Qt::Key_9) << 1500 << 900;
+}
+
+// On the whole-screen board a key repaints the old target frame, the move's trail and dots and
+// the labels whose text changed; never the window.
+void RaceWindowTest::keyRepaintsWhatItChanged() {
+  QFETCH(int, key);
+  QFETCH(int, vx);
+  QFETCH(int, vy);
+  Game game;
+  NewRaceSettings s = Settings(8);
+  s.maxMap = true;
+  QVERIFY(game.race.NewRace(s).started);
+  game.Place(1, 6000, 3000, vx, vy);
+  game.race.FLoad();
+  frmMain* w = game.Window();
+  QVERIFY(QTest::qWaitForWindowExposed(w));
+  w->TargTimer()->stop();
+  Settle();
+
+  BoardView* b = game.Board();
+  const auto px = [&](double x, double y) { return QPoint(Px(game, x), Py(game, y)); };
+  QRegion allowed;
+  const auto frame = b->Targ();
+  allowed += QRect(px(double(frame[2].x1), double(frame[2].y1)),
+                   px(double(frame[0].x2), double(frame[0].y2)))
+                 .adjusted(-4, -4, 4, 4);
+  const Gamer before = game.state.Gamers[1];
+  QLabel* lbl = w->Lbl();
+  QLabel* mes = w->LblMes();
+  QLabel* povr = w->LblPovr();
+  const QString povrText = povr->text();
+
+  PaintRecorder recorder(b);
+  QTest::keyClick(w, static_cast<Qt::Key>(key));
+  Settle();
+
+  const Gamer& after = game.state.Gamers[1];
+  QCOMPARE(game.state.Curg, 2);
+  const int r = Px(game, kDotRadius) + 4;
+  allowed += QRect(px(before.CX, before.CY), px(after.CX, after.CY)).normalized().adjusted(-r, -r, r, r);
+  allowed += lbl->geometry().adjusted(-2, -2, 2, 2);  // "Переход хода. Обождите..."
+  allowed += mes->geometry().adjusted(-2, -2, 2, 2);
+  QCOMPARE(povr->text(), povrText);  // nobody left the race: the survivors label stays
+
+  QVERIFY(!recorder.painted.isEmpty());
+  const QRegion outside = recorder.painted.subtracted(allowed);
+  QVERIFY2(outside.isEmpty(),
+           qPrintable(QStringLiteral("painted beyond what the key changed: %1,%2 %3x%4")
+                          .arg(outside.boundingRect().x())
+                          .arg(outside.boundingRect().y())
+                          .arg(outside.boundingRect().width())
+                          .arg(outside.boundingRect().height())));
+  QVERIFY(!recorder.painted.intersects(povr->geometry().adjusted(2, 2, -2, -2)));
+  // And the window shows the move: the new dot is in the picture and on the screen.
+  QCOMPARE(At(game.Picture(), Px(game, after.CX), Py(game, after.CY)), kBlue);
+  const QImage shown = b->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  QCOMPARE(At(shown, Px(game, after.CX), Py(game, after.CY)), kBlue);
+}
 
 void RaceWindowTest::pictureAfterMove_data() {
   QTest::addColumn<int>("x");  // twips
@@ -683,6 +771,9 @@ void RaceWindowTest::targetFrameNotClipped() {
   QVERIFY(CountIn(composed, side, Reddish) >= 3);
   QVERIFY(Contains(composed, side, 0xFFFF1F1F));
   QCOMPARE(CountIn(game.Picture(), side, Reddish), 0);
+  // The window paints the same: picture and overlays straight onto the screen.
+  const QImage shown = game.Board()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  QCOMPARE(shown.copy(side), composed.copy(side));
 }
 
 void RaceWindowTest::fieldLooks_data() {
