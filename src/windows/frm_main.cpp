@@ -14,6 +14,7 @@
 
 #include "engine/texts.h"
 #include "files/terminal.h"
+#include "windows/race_input.h"
 #include "ui_frm_main.h"
 
 namespace shm {
@@ -53,7 +54,8 @@ int RaceKeyCode(const QKeyEvent& event) {
   // The character, not the key: the keypad gives digits only with NumLock on.
   const QString text = event.text();
   if (text.size() == 1 && text.at(0) >= u'1' && text.at(0) <= u'9') return text.at(0).unicode();
-  return -1;
+  // Keys that stand for the digits: the keypad with NumLock off, arrows, the letter block.
+  return SteeringKeyCode(event);
 }
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::frmMain>()) {

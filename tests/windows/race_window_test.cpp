@@ -18,6 +18,7 @@
 #include "engine/texts.h"
 #include "platform/clipboard.h"
 #include "scripted_services.h"
+#include "windows/race_input.h"
 #include "windows/race_window_host.h"
 
 using namespace shm;
@@ -163,6 +164,10 @@ class RaceWindowTest : public QObject {
   void menuBar();
   void keyCodes_data();
   void keyCodes();
+  void letterBlock_data();
+  void letterBlock();
+  void steeringKeysInStates_data();
+  void steeringKeysInStates();
   void raceToWinner();
   void keyRepaintsWhatItChanged_data();
   void keyRepaintsWhatItChanged();
@@ -312,9 +317,24 @@ void RaceWindowTest::keyCodes_data() {
   QTest::newRow("main keyboard 9") << int(Qt::Key_9) << 0 << false << 57;
   QTest::newRow("keypad 5, NumLock on") << int(Qt::Key_5) << kp << false << 53;
   QTest::newRow("keypad 3, NumLock on") << int(Qt::Key_3) << kp << false << 51;
-  QTest::newRow("keypad 1, NumLock off (End)") << int(Qt::Key_End) << kp << false << -1;
-  QTest::newRow("keypad 5, NumLock off (Clear)") << int(Qt::Key_Clear) << kp << false << -1;
-  QTest::newRow("keypad 2, NumLock off (Down)") << int(Qt::Key_Down) << kp << false << -1;
+  // With NumLock off the keypad's keys give the digits printed on them.
+  QTest::newRow("keypad 1, NumLock off (End)") << int(Qt::Key_End) << kp << false << 49;
+  QTest::newRow("keypad 2, NumLock off (Down)") << int(Qt::Key_Down) << kp << false << 50;
+  QTest::newRow("keypad 3, NumLock off (PgDn)") << int(Qt::Key_PageDown) << kp << false << 51;
+  QTest::newRow("keypad 4, NumLock off (Left)") << int(Qt::Key_Left) << kp << false << 52;
+  QTest::newRow("keypad 5, NumLock off (Clear)") << int(Qt::Key_Clear) << kp << false << 53;
+  QTest::newRow("keypad 6, NumLock off (Right)") << int(Qt::Key_Right) << kp << false << 54;
+  QTest::newRow("keypad 7, NumLock off (Home)") << int(Qt::Key_Home) << kp << false << 55;
+  QTest::newRow("keypad 8, NumLock off (Up)") << int(Qt::Key_Up) << kp << false << 56;
+  QTest::newRow("keypad 9, NumLock off (PgUp)") << int(Qt::Key_PageUp) << kp << false << 57;
+  // The arrow keys steer; Home, End and the page keys of the main block do not.
+  QTest::newRow("arrow up") << int(Qt::Key_Up) << 0 << false << 56;
+  QTest::newRow("arrow down") << int(Qt::Key_Down) << 0 << false << 50;
+  QTest::newRow("arrow left") << int(Qt::Key_Left) << 0 << false << 52;
+  QTest::newRow("arrow right") << int(Qt::Key_Right) << 0 << false << 54;
+  QTest::newRow("Home of the main block") << int(Qt::Key_Home) << 0 << false << -1;
+  QTest::newRow("PgDn of the main block") << int(Qt::Key_PageDown) << 0 << false << -1;
+  QTest::newRow("ctrl+arrow") << int(Qt::Key_Up) << int(Qt::ControlModifier) << false << -1;
   QTest::newRow("space") << int(Qt::Key_Space) << 0 << false << 32;
   QTest::newRow("enter") << int(Qt::Key_Return) << 0 << false << 13;
   QTest::newRow("keypad enter") << int(Qt::Key_Enter) << kp << false << 13;
@@ -342,6 +362,161 @@ void RaceWindowTest::keyCodes() {
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).toInt(), code);
   }
+}
+
+// The physical letter keys by their X key codes, and what three layouts print on them.
+struct LetterKey {
+  const char* name;
+  quint32 scan;
+  Qt::Key key;
+  const char16_t* text;
+  int code;
+};
+
+void SendKey(QWidget* target, Qt::Key key, Qt::KeyboardModifiers mods, quint32 scan,
+             const QString& text) {
+  QKeyEvent press(QEvent::KeyPress, key, mods, scan, 0, 0, text);
+  QApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, mods, scan, 0, 0, text);
+  QApplication::sendEvent(target, &release);
+}
+
+void RaceWindowTest::letterBlock_data() {
+  QTest::addColumn<uint>("scan");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<int>("modifiers");
+  QTest::addColumn<int>("code");
+  const std::array<LetterKey, 15> rows = {{
+      {"Q on QWERTY", 24, Qt::Key_Q, u"q", 55},
+      {"W on QWERTY", 25, Qt::Key_W, u"w", 56},
+      {"E on QWERTY", 26, Qt::Key_E, u"e", 57},
+      {"A on QWERTY", 38, Qt::Key_A, u"a", 52},
+      {"S on QWERTY", 39, Qt::Key_S, u"s", 53},
+      {"D on QWERTY", 40, Qt::Key_D, u"d", 54},
+      {"Z on QWERTY", 52, Qt::Key_Z, u"z", 49},
+      {"X on QWERTY", 53, Qt::Key_X, u"x", 50},
+      {"C on QWERTY", 54, Qt::Key_C, u"c", 51},
+      {"the Q key on AZERTY prints A", 24, Qt::Key_A, u"a", 55},
+      {"the A key on AZERTY prints Q", 38, Qt::Key_Q, u"q", 52},
+      {"the W key on the Russian layout prints Ц", 25, static_cast<Qt::Key>(0x0426), u"ц", 56},
+      {"the C key on the Russian layout prints С", 54, static_cast<Qt::Key>(0x0421), u"с", 51},
+      {"R is outside the block", 27, Qt::Key_R, u"r", -1},
+      {"F is outside the block", 41, Qt::Key_F, u"f", -1},
+  }};
+  for (const LetterKey& k : rows)
+    QTest::newRow(k.name) << uint(k.scan) << int(k.key) << QString::fromUtf16(k.text) << 0
+                          << k.code;
+  QTest::newRow("shift+Q still steers") << 24u << int(Qt::Key_Q) << QStringLiteral("Q")
+                                        << int(Qt::ShiftModifier) << 55;
+  QTest::newRow("ctrl+S is no key of the race") << 39u << int(Qt::Key_S) << QString()
+                                                << int(Qt::ControlModifier) << -1;
+  QTest::newRow("alt+W is no key of the race") << 25u << int(Qt::Key_W) << QString()
+                                               << int(Qt::AltModifier) << -1;
+  QTest::newRow("a key made up without a scan code") << 0u << int(Qt::Key_S) << QStringLiteral("s")
+                                                     << 0 << -1;
+}
+
+void RaceWindowTest::letterBlock() {
+  QFETCH(uint, scan);
+  QFETCH(int, key);
+  QFETCH(QString, text);
+  QFETCH(int, modifiers);
+  QFETCH(int, code);
+  QCOMPARE(PlatformScanCodes(), ScanCodes::X11);  // the offscreen platform on Linux
+  frmMain w;
+  QSignalSpy spy(&w, &frmMain::keyCode);
+  SendKey(&w, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers), scan, text);
+  if (code < 0) {
+    QCOMPARE(spy.count(), 0);
+  } else {
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toInt(), code);
+  }
+}
+
+// The new keys act as the digits they stand for, in each state of the race window.
+void RaceWindowTest::steeringKeysInStates_data() {
+  QTest::addColumn<QString>("state");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("modifiers");
+  QTest::addColumn<uint>("scan");
+  QTest::addColumn<int>("h");  // the unit vector of the digit it stands for
+  QTest::addColumn<int>("v");
+  struct Key {
+    const char* name;
+    Qt::Key key;
+    int modifiers;
+    quint32 scan;
+    int h;
+    int v;
+  };
+  const int kp = Qt::KeypadModifier;
+  const std::array<Key, 7> keys = {{
+      {"keypad End, NumLock off", Qt::Key_End, kp, 0, -1, -1},
+      {"keypad PgUp, NumLock off", Qt::Key_PageUp, kp, 0, 1, 1},
+      {"keypad Clear, NumLock off", Qt::Key_Clear, kp, 0, 0, 0},
+      {"arrow right", Qt::Key_Right, 0, 0, 1, 0},
+      {"arrow down", Qt::Key_Down, 0, 0, 0, -1},
+      {"letter E", Qt::Key_E, 0, 26, 1, 1},
+      {"letter Z", Qt::Key_Z, 0, 52, -1, -1},
+  }};
+  for (const char* state : {"racing", "placing", "locked"})
+    for (const Key& k : keys)
+      QTest::addRow("%s, %s", state, k.name)
+          << QString::fromLatin1(state) << int(k.key) << k.modifiers << uint(k.scan) << k.h
+          << k.v;
+}
+
+void RaceWindowTest::steeringKeysInStates() {
+  QFETCH(QString, state);
+  QFETCH(int, key);
+  QFETCH(int, modifiers);
+  QFETCH(uint, scan);
+  QFETCH(int, h);
+  QFETCH(int, v);
+  Game game;
+  NewRaceSettings s = Settings();
+  s.manual = state == QLatin1String("placing");
+  QVERIFY(game.race.NewRace(s).started);
+  frmMain* w = game.Window();
+  const auto press = [&] {
+    const QString text = QString(QChar(static_cast<char16_t>(u'a' + (scan % 26))));
+    SendKey(w, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers), scan,
+            scan ? text : QString());
+  };
+
+  if (state == QLatin1String("placing")) {
+    // The cursor away from the edges first: three steps down and right.
+    for (int i = 0; i < 3; ++i) QTest::keyClick(w, Qt::Key_3);
+    const QPoint corner = game.Board()->CursorCorner();
+    QCOMPARE(corner, QPoint(750, 750));
+    game.messages.shown.clear();
+    press();
+    QCOMPARE(game.Board()->CursorCorner(), corner + QPoint(300 * h, -300 * v));
+    QVERIFY(game.messages.shown.empty());
+    QVERIFY(!game.state.Placed);
+    return;
+  }
+
+  game.Place(1, 3000, 3000);
+  game.race.FLoad();
+  if (state == QLatin1String("locked")) {
+    QTest::keyClick(w, Qt::Key_5);  // player 1 moves; the turn changes
+    QVERIFY(game.state.Locked);
+    const Gamer before = game.state.Gamers[2];
+    press();
+    QCOMPARE(game.state.Curg, 2);
+    QCOMPARE(game.state.Gamers[2].CX, before.CX);
+    QCOMPARE(game.state.Gamers[2].CY, before.CY);
+    QVERIFY(w->Pause()->isActive());
+    return;
+  }
+  press();
+  QCOMPARE(game.state.Gamers[1].CX, 3000 + 300 * h);
+  QCOMPARE(game.state.Gamers[1].CY, 3000 - 300 * v);
+  QCOMPARE(game.state.Curg, 2);
+  QVERIFY(game.state.Locked);
 }
 
 // ---------------------------------------------------------------- a whole race

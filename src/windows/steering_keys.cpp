@@ -1,0 +1,51 @@
+#include "steering_keys.h"
+
+#include <array>
+
+namespace shm {
+
+namespace {
+
+struct Row {
+  NavKey key;
+  int keypad;  // the digit printed on the keypad key
+  int arrow;   // the code as an arrow key of the main block, -1 where it is none
+};
+
+constexpr std::array<Row, 9> kNavKeys = {{
+    {NavKey::Home, '7', -1},
+    {NavKey::Up, '8', '8'},
+    {NavKey::PageUp, '9', -1},
+    {NavKey::Left, '4', '4'},
+    {NavKey::Clear, '5', -1},
+    {NavKey::Right, '6', '6'},
+    {NavKey::End, '1', -1},
+    {NavKey::Down, '2', '2'},
+    {NavKey::PageDown, '3', -1},
+}};
+
+// The nine letter keys in keypad order: the top row Q W E stands for 7 8 9.
+struct Block {
+  std::array<std::uint32_t, 9> scan;  // Q W E A S D Z X C
+};
+constexpr std::array<int, 9> kBlockCodes = {'7', '8', '9', '4', '5', '6', '1', '2', '3'};
+constexpr Block kX11 = {{24, 25, 26, 38, 39, 40, 52, 53, 54}};
+constexpr Block kWindows = {{0x10, 0x11, 0x12, 0x1E, 0x1F, 0x20, 0x2C, 0x2D, 0x2E}};
+constexpr Block kMac = {{12, 13, 14, 0, 1, 2, 6, 7, 8}};
+
+}  // namespace
+
+int NavKeyCode(NavKey key, bool onKeypad) {
+  for (const Row& row : kNavKeys)
+    if (row.key == key) return onKeypad ? row.keypad : row.arrow;
+  return -1;
+}
+
+int LetterBlockCode(ScanCodes set, std::uint32_t scanCode) {
+  const Block& block = set == ScanCodes::Windows ? kWindows : set == ScanCodes::Mac ? kMac : kX11;
+  for (std::size_t i = 0; i < block.scan.size(); ++i)
+    if (block.scan[i] == scanCode) return kBlockCodes[i];
+  return -1;
+}
+
+}  // namespace shm

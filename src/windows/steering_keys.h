@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+// Keys that steer the race beyond the digits, Space, Enter and Esc, mapped to the codes those
+// keys hand on (49 to 57 for the digits 1 to 9), so the rules see only the codes they know.
+// Plain C++: the race window reads the keys and asks these tables.
+namespace shm {
+
+// The navigation keys: the keypad's keys with NumLock off, and the arrow keys.
+enum class NavKey { Home, Up, PageUp, Left, Clear, Right, End, Down, PageDown };
+
+// The code a navigation key gives: on the keypad the nine keys stand for the digits printed on
+// them (Home 7, Up 8, PageUp 9, Left 4, Clear 5, Right 6, End 1, Down 2, PageDown 3); off the
+// keypad only the four arrows steer (Up 8, Down 2, Left 4, Right 6). -1 for the others.
+int NavKeyCode(NavKey key, bool onKeypad);
+
+// How a platform numbers the physical keys in its key events.
+enum class ScanCodes {
+  X11,      // X and Wayland key codes (evdev + 8)
+  Windows,  // PC scan codes, set 1
+  Mac,      // macOS virtual key codes
+};
+
+// The block of letter keys under the left hand, by position, whatever the layout prints on
+// them: Q W E / A S D / Z X C give 7 8 9 / 4 5 6 / 1 2 3 as the keypad does. -1 for any other.
+int LetterBlockCode(ScanCodes set, std::uint32_t scanCode);
+
+}  // namespace shm
