@@ -1,5 +1,6 @@
 #include "board_view.h"
 
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
@@ -290,6 +291,22 @@ void BoardView::paintEvent(QPaintEvent* event) {
   for (const QRect& rest : damaged.subtracted(QRegion(pictureRect)))
     painter.fillRect(rest, QColor::fromRgb(kBackground));
   DrawOverlays(painter);
+}
+
+QPointF BoardView::ToTwips(QPointF windowPoint) const {
+  return {scale_.TwipsX(windowPoint.x()), scale_.TwipsY(windowPoint.y())};
+}
+
+void BoardView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+  event->accept();
+  emit clicked(ToTwips(event->position()), false);
+}
+
+void BoardView::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return QWidget::mouseDoubleClickEvent(event);
+  event->accept();
+  emit clicked(ToTwips(event->position()), true);
 }
 
 void BoardView::resizeEvent(QResizeEvent* event) {

@@ -62,12 +62,19 @@ class BoardView final : public QWidget {
   void ShowField(const FieldRect& field);
   const FieldRect& Field() const { return field_; }
 
+  // A point of the window in board twips.
+  QPointF ToTwips(QPointF windowPoint) const;
+
  signals:
   void resized();
+  // The left button pressed (twice: double-clicked) on the board, at a point in twips.
+  void clicked(QPointF twips, bool twice);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
   QRectF Bounds() const;  // the picture in logical pixels, with a margin for pen widths

@@ -98,6 +98,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui
   ui_->board->ResetPicture(available);
   ApplyLabelPlaces();
   connect(ui_->board, &BoardView::resized, this, &frmMain::ApplyLabelPlaces);
+  connect(ui_->board, &BoardView::clicked, this, &frmMain::OnBoardClick);
 
   const TwipScale& scale = ui_->board->Scale();
   restored_ = QSize(Round(scale.X(kRestoredWidthTwips)), Round(scale.Y(kRestoredHeightTwips)));
@@ -198,6 +199,21 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::OnBoardClick(QPointF twips, bool twice) {
+  if (closingByProgram_) return;
+  const BoardView* board = ui_->board;
+  // The cursor is up only while players are being placed.
+  if (board->CursorVisible()) {
+    emit placementClick(NearestNode(twips.x()), NearestNode(twips.y()), twice);
+    return;
+  }
+  // The frame is up only while the mover may press a key.
+  if (twice || !board->TargVisible()) return;
+  const BoardView::TargLine& top = board->Targ()[2];  // from the frame's top left corner
+  const int code = NodeKeyCode(top.x1 + 300, top.y1 + 300, twips.x(), twips.y());
+  if (code >= 0) emit keyCode(code);
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {

@@ -61,6 +61,8 @@ class frmMain final : public QMainWindow {
   void keyCode(int code);
   void menuChosen(shm::frmMain::MenuItem item);
   void closeBoxPressed();
+  // A click during manual placement on the node (x, y), in twips; twice: a double click.
+  void placementClick(std::int64_t x, std::int64_t y, bool twice);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -76,6 +78,8 @@ class frmMain final : public QMainWindow {
   void ApplyBorder();
   void LiftSizeLimits();
   void Restore();
+  // Mouse steering: a click on a node of the target frame is that node's key.
+  void OnBoardClick(QPointF twips, bool twice);
 
   std::unique_ptr<Ui::frmMain> ui_;
   QTimer pause_;

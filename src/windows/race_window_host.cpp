@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 
 namespace shm {
@@ -55,6 +56,7 @@ void RaceWindowHost::OpenWindow() {
   connect(w, &frmMain::keyCode, this, &RaceWindowHost::OnKey);
   connect(w, &frmMain::menuChosen, this, &RaceWindowHost::OnMenu);
   connect(w, &frmMain::closeBoxPressed, this, &RaceWindowHost::OnCloseBox);
+  connect(w, &frmMain::placementClick, this, &RaceWindowHost::OnPlacementClick);
   connect(w->Pause(), &QTimer::timeout, this, [this] {
     if (race_) race_->PauseTick();
   });
@@ -204,6 +206,27 @@ double RaceWindowHost::Random() { return random_.Next(); }
 
 void RaceWindowHost::OnKey(int code) {
   if (race_) race_->KeyPress(code);
+}
+
+// A click in manual placement moves the cursor to the node as the keys would, step rules and
+// edge message included; a double click confirms the node as Enter does.
+void RaceWindowHost::OnPlacementClick(std::int64_t x, std::int64_t y, bool twice) {
+  if (!race_ || !window_) return;
+  const RaceState& s = race_->State();
+  if (s.Locked || s.Placed) return;
+  // Key 5 first: it stops what a key stops and leaves the cursor where it is.
+  race_->KeyPress('5');
+  const RaceWindowModel& w = race_->Window();
+  const std::int64_t dx = x - (std::int64_t{w.cursorLeft} + 150);
+  const std::int64_t dy = y - (std::int64_t{w.cursorTop} + 150);
+  const std::int64_t limit = 1'000'000'000;
+  if (dx != 0 || dy != 0)
+    race_->ManualPos(s.Curg, static_cast<int>(std::clamp(dx, -limit, limit)),
+                     static_cast<int>(std::clamp(dy, -limit, limit)));
+  if (!twice || !window_) return;
+  const RaceWindowModel& after = race_->Window();
+  if (std::int64_t{after.cursorLeft} + 150 == x && std::int64_t{after.cursorTop} + 150 == y)
+    race_->KeyPress(13);
 }
 
 void RaceWindowHost::OnMenu(frmMain::MenuItem item) {

@@ -81,6 +81,7 @@ class RaceWindowHost final : public QObject, public RaceWindowOps {
   void OnKey(int code);
   void OnMenu(frmMain::MenuItem item);
   void OnCloseBox();
+  void OnPlacementClick(std::int64_t x, std::int64_t y, bool twice);
   void Dispose();
 
   MessageBoxes& messages_;

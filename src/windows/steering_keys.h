@@ -26,4 +26,12 @@ enum class ScanCodes {
 // them: Q W E / A S D / Z X C give 7 8 9 / 4 5 6 / 1 2 3 as the keypad does. -1 for any other.
 int LetterBlockCode(ScanCodes set, std::uint32_t scanCode);
 
+// The grid node nearest to a point, one coordinate in twips (the nodes are 300 twips apart).
+std::int64_t NearestNode(double twips);
+
+// A click on the board in a race: the code of the key whose move reaches the node nearest to
+// the click, when that node is one of the nine of the target frame centred on (centreX,
+// centreY); -1 for a click nearer to any other node.
+int NodeKeyCode(std::int64_t centreX, std::int64_t centreY, double clickX, double clickY);
+
 }  // namespace shm

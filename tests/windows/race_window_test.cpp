@@ -168,6 +168,9 @@ class RaceWindowTest : public QObject {
   void letterBlock();
   void steeringKeysInStates_data();
   void steeringKeysInStates();
+  void clickOnNode_data();
+  void clickOnNode();
+  void placementByMouse();
   void raceToWinner();
   void keyRepaintsWhatItChanged_data();
   void keyRepaintsWhatItChanged();
@@ -517,6 +520,107 @@ void RaceWindowTest::steeringKeysInStates() {
   QCOMPARE(game.state.Gamers[1].CY, 3000 - 300 * v);
   QCOMPARE(game.state.Curg, 2);
   QVERIFY(game.state.Locked);
+}
+
+// ---------------------------------------------------------------- the mouse
+
+void RaceWindowTest::clickOnNode_data() {
+  QTest::addColumn<int>("dx");  // the click from the frame's centre, twips
+  QTest::addColumn<int>("dy");
+  QTest::addColumn<int>("button");
+  QTest::addColumn<bool>("duringTurnChange");
+  QTest::addColumn<int>("h");  // the move it makes; -9: none
+  QTest::addColumn<int>("v");
+  const int left = Qt::LeftButton;
+  for (int v = 1; v >= -1; --v)
+    for (int h = -1; h <= 1; ++h)
+      QTest::addRow("node %c", char('5' + h + 3 * v))
+          << 300 * h << -300 * v << left << false << h << v;
+  QTest::newRow("near the top right node") << 240 << -360 << left << false << 1 << 1;
+  QTest::newRow("two steps right: outside the frame") << 600 << 0 << left << false << -9 << -9;
+  QTest::newRow("a step and a half down: outside") << 0 << 480 << left << false << -9 << -9;
+  QTest::newRow("right button") << 300 << 0 << int(Qt::RightButton) << false << -9 << -9;
+  QTest::newRow("during the turn change") << 300 << 0 << left << true << -9 << -9;
+}
+
+void RaceWindowTest::clickOnNode() {
+  QFETCH(int, dx);
+  QFETCH(int, dy);
+  QFETCH(int, button);
+  QFETCH(bool, duringTurnChange);
+  QFETCH(int, h);
+  QFETCH(int, v);
+  Game game;
+  QVERIFY(game.race.NewRace(Settings()).started);
+  game.Place(1, 3000, 3000, 300, 0);  // the frame's centre: (3300, 3000)
+  game.Place(2, 6000, 4500);
+  game.race.FLoad();
+  frmMain* w = game.Window();
+  if (duringTurnChange) {
+    QTest::keyClick(w, Qt::Key_5);
+    QVERIFY(game.state.Locked);
+  }
+  const Gamer before = game.state.Gamers[game.state.Curg];
+  const int mover = game.state.Curg;
+  const QPoint at(Px(game, 3300 + dx), Py(game, 3000 + dy));
+  QTest::mouseClick(game.Board(), static_cast<Qt::MouseButton>(button), {}, at);
+  const Gamer& after = game.state.Gamers[static_cast<std::size_t>(mover)];
+  if (h == -9) {
+    QCOMPARE(after.CX, before.CX);
+    QCOMPARE(after.CY, before.CY);
+    QCOMPARE(game.state.Curg, mover);
+  } else {
+    QCOMPARE(after.CX, before.CX + before.CVX + 300 * h);
+    QCOMPARE(after.CY, before.CY + before.CVY - 300 * v);
+    QCOMPARE(game.state.Curg, 2);
+  }
+}
+
+void RaceWindowTest::placementByMouse() {
+  Game game;
+  NewRaceSettings s = Settings();
+  s.manual = true;
+  QVERIFY(game.race.NewRace(s).started);
+  frmMain* w = game.Window();
+  BoardView* b = game.Board();
+  game.messages.shown.clear();
+  const auto node = [&](int x, int y) { return QPoint(Px(game, x), Py(game, y)); };
+
+  // A click moves the cursor to the node, however far.
+  QTest::mouseClick(b, Qt::LeftButton, {}, node(1500, 900));
+  QCOMPARE(b->CursorCorner(), QPoint(1350, 750));
+  QVERIFY(game.messages.shown.empty());
+  QCOMPARE(game.state.Curg, 1);
+
+  // Off the board: the keys' message, and the cursor stays.
+  QTest::mouseClick(b, Qt::LeftButton, {}, node(22 * 300 + 600, 900));
+  QCOMPARE(game.messages.Texts(), std::vector<std::string>{"Однако, за границу нельзя вылезать!"});
+  QCOMPARE(b->CursorCorner(), QPoint(1350, 750));
+  game.messages.shown.clear();
+
+  // A double click confirms the node as Enter does.
+  QTest::mouseDClick(b, Qt::LeftButton, {}, node(600, 300));
+  QCOMPARE(game.state.Gamers[1].CX, 600);
+  QCOMPARE(game.state.Gamers[1].CY, 300);
+  QCOMPARE(game.state.Curg, 2);
+  QCOMPARE(game.messages.shown.back().text,
+           "Позиция игрока Зяблик определена.\r\n\r\n"
+           "Сейчас надо будет выбрать позицию игрока: Пончик");
+
+  // The same node again is taken; an off-board double click confirms nothing.
+  QTest::mouseDClick(b, Qt::LeftButton, {}, node(600, 300));
+  QCOMPARE(game.messages.shown.back().text, "Это место уже занято игроком : Зяблик");
+  QTest::mouseDClick(b, Qt::LeftButton, {}, node(600, 19 * 300 + 600));
+  QCOMPARE(game.messages.shown.back().text, "Однако, за границу нельзя вылезать!");
+  QCOMPARE(game.state.Curg, 2);
+
+  // The last one: the race starts with player 1.
+  QTest::mouseDClick(b, Qt::LeftButton, {}, node(6600, 5700));
+  QVERIFY(game.state.Placed);
+  QCOMPARE(game.state.Gamers[2].CX, 6600);
+  QCOMPARE(game.messages.shown.back().text, "Игроки расставлены.");
+  QVERIFY(!b->CursorVisible());
+  QVERIFY(w->TargTimer()->isActive());
 }
 
 // ---------------------------------------------------------------- a whole race
