@@ -91,6 +91,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui
   }};
   for (const auto& [action, item] : items)
     connect(action, &QAction::triggered, this, [this, which = item] { emit menuChosen(which); });
+  AddShortcuts();
+  AddServiceEntries();
 
   // The picture covers the client area of the maximised window, whatever size the window has.
   const QScreen* scr = screen();
@@ -188,6 +190,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && !closingByProgram_) {
     auto* widget = qobject_cast<QWidget*>(watched);
     // The menu bar keeps its own keys while it is being worked with the keyboard.
+    if (widget && MenuKey(widget, *static_cast<QKeyEvent*>(event))) return true;
     if (widget && widget->window() == this && !qobject_cast<QMenuBar*>(widget) &&
         !qobject_cast<QMenu*>(widget)) {
       const int code = RaceKeyCode(*static_cast<QKeyEvent*>(event));

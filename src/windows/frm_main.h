@@ -80,6 +80,13 @@ class frmMain final : public QMainWindow {
   void Restore();
   // Mouse steering: a click on a node of the target frame is that node's key.
   void OnBoardClick(QPointF twips, bool twice);
+  // Shortcuts, and the menu entries beyond the designed ones (frm_main_menus.cpp).
+  void AddShortcuts();
+  void AddServiceEntries();
+  // Keys for the menus whatever the layout: F10, Alt with the physical key of a Cyrillic
+  // mnemonic, Ctrl with the physical key of a Latin shortcut. True when the key was used.
+  bool MenuKey(QWidget* target, const QKeyEvent& event);
+  void ToggleFullScreen();
 
   std::unique_ptr<Ui::frmMain> ui_;
   QTimer pause_;
@@ -89,6 +96,7 @@ class frmMain final : public QMainWindow {
   bool closingByProgram_ = false;
   bool centred_ = false;
   QSize restored_;
+  QAction* fullScreen_ = nullptr;
 };
 
 }  // namespace shm

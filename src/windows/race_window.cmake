@@ -3,6 +3,7 @@ target_sources(shm_windows
   PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/board_view.cpp
     ${CMAKE_CURRENT_LIST_DIR}/frm_main.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/frm_main_menus.cpp
     ${CMAKE_CURRENT_LIST_DIR}/frm_main.ui
     ${CMAKE_CURRENT_LIST_DIR}/race_window_host.cpp
     ${CMAKE_CURRENT_LIST_DIR}/race_input.cpp

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string_view>
 
 namespace shm {
 
@@ -35,7 +36,42 @@ constexpr Block kX11 = {{24, 25, 26, 38, 39, 40, 52, 53, 54}};
 constexpr Block kWindows = {{0x10, 0x11, 0x12, 0x1E, 0x1F, 0x20, 0x2C, 0x2D, 0x2E}};
 constexpr Block kMac = {{12, 13, 14, 0, 1, 2, 6, 7, 8}};
 
+// The letter rows of the US layout and the key codes of their first keys in each set.
+constexpr std::array<const char*, 3> kRows = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+constexpr std::array<std::uint32_t, 3> kX11RowStart = {24, 38, 52};
+constexpr std::array<std::uint32_t, 3> kWindowsRowStart = {0x10, 0x1E, 0x2C};
+// macOS numbers its keys in no row order: a to z.
+constexpr std::array<std::uint32_t, 26> kMacLetters = {0,  11, 8,  2,  14, 3,  5,  4,  34,
+                                                       38, 40, 37, 46, 45, 31, 35, 12, 15,
+                                                       1,  17, 32, 9,  13, 7,  16, 6};
+// The Russian letters on the keys of a to z.
+constexpr std::array<char16_t, 26> kRussian = {u'ф', u'и', u'с', u'в', u'у', u'а', u'п',
+                                               u'р', u'ш', u'о', u'л', u'д', u'ь', u'т',
+                                               u'щ', u'з', u'й', u'к', u'ы', u'е', u'г',
+                                               u'м', u'ц', u'ч', u'н', u'я'};
+
 }  // namespace
+
+char LatinLetter(ScanCodes set, std::uint32_t scanCode) {
+  if (set == ScanCodes::Mac) {
+    for (std::size_t i = 0; i < kMacLetters.size(); ++i)
+      if (kMacLetters[i] == scanCode) return static_cast<char>('a' + i);
+    return 0;
+  }
+  const auto& starts = set == ScanCodes::Windows ? kWindowsRowStart : kX11RowStart;
+  for (std::size_t row = 0; row < kRows.size(); ++row) {
+    const std::string_view letters = kRows[row];
+    if (scanCode >= starts[row] && scanCode < starts[row] + letters.size())
+      return letters[scanCode - starts[row]];
+  }
+  return 0;
+}
+
+char16_t RussianLetter(char latin) {
+  if (latin >= 'A' && latin <= 'Z') latin = static_cast<char>(latin - 'A' + 'a');
+  if (latin < 'a' || latin > 'z') return 0;
+  return kRussian[static_cast<std::size_t>(latin - 'a')];
+}
 
 int NavKeyCode(NavKey key, bool onKeypad) {
   for (const Row& row : kNavKeys)

@@ -26,6 +26,16 @@ enum class ScanCodes {
 // them: Q W E / A S D / Z X C give 7 8 9 / 4 5 6 / 1 2 3 as the keypad does. -1 for any other.
 int LetterBlockCode(ScanCodes set, std::uint32_t scanCode);
 
+// The Latin letter a to z printed on a physical key of the US layout, or 0 for a key that is
+// no letter there: shortcuts such as Ctrl+S are found by position when a layout without Latin
+// letters is active.
+char LatinLetter(ScanCodes set, std::uint32_t scanCode);
+
+// The Cyrillic letter (lower case) the standard Russian layout puts on the key that prints the
+// Latin letter `latin` (a to z, either case) in the US layout, or 0: the menus' Cyrillic
+// mnemonics are reached by position while a Latin layout is active.
+char16_t RussianLetter(char latin);
+
 // The grid node nearest to a point, one coordinate in twips (the nodes are 300 twips apart).
 std::int64_t NearestNode(double twips);
 

@@ -168,6 +168,10 @@ class RaceWindowTest : public QObject {
   void letterBlock();
   void steeringKeysInStates_data();
   void steeringKeysInStates();
+  void shortcuts_data();
+  void shortcuts();
+  void menusByLatinKeys_data();
+  void menusByLatinKeys();
   void clickOnNode_data();
   void clickOnNode();
   void placementByMouse();
@@ -278,22 +282,31 @@ void RaceWindowTest::menuBar_data() {
   QTest::addColumn<int>("index");
   QTest::addColumn<QString>("title");
   QTest::addColumn<QStringList>("items");  // an empty entry is a separator
+  QTest::addColumn<QStringList>("shortcuts");
   QTest::newRow("race") << 0 << QStringLiteral("&Гонка")
                         << QStringList{QStringLiteral("Сохранить гонку..."),
                                        QStringLiteral("Загрузить гонку..."), QString(),
-                                       QStringLiteral("З&акрыть")};
+                                       QStringLiteral("З&акрыть")}
+                        << QStringList{QStringLiteral("Ctrl+S"), QStringLiteral("Ctrl+O"),
+                                       QString(), QStringLiteral("Ctrl+W")};
   QTest::newRow("service") << 1 << QStringLiteral("&Сервис")
                            << QStringList{QStringLiteral("Очистить следы"),
-                                          QStringLiteral("Скопировать поле в буффер")};
+                                          QStringLiteral("Скопировать поле в буффер"), QString(),
+                                          QStringLiteral("Во весь экран")}
+                           << QStringList{QString(), QString(), QString(),
+                                          QStringLiteral("F11")};
   QTest::newRow("help") << 2 << QStringLiteral("&Помощь")
                         << QStringList{QStringLiteral("&Содержание"), QString(),
-                                       QStringLiteral("О программе...")};
+                                       QStringLiteral("О программе...")}
+                        << QStringList{QStringLiteral("F1"), QString(), QString()};
 }
 
+// The designed entries keep their texts; shortcuts stand beside them.
 void RaceWindowTest::menuBar() {
   QFETCH(int, index);
   QFETCH(QString, title);
   QFETCH(QStringList, items);
+  QFETCH(QStringList, shortcuts);
   frmMain w;
   const QList<QAction*> menus = w.menuBar()->actions();
   QCOMPARE(menus.size(), 3);
@@ -301,11 +314,13 @@ void RaceWindowTest::menuBar() {
   QVERIFY(menu != nullptr);
   QCOMPARE(menu->title(), title);
   QStringList seen;
+  QStringList keys;
   for (QAction* a : menu->actions()) {
     seen << (a->isSeparator() ? QString() : a->text());
-    QVERIFY(a->shortcut().isEmpty());
+    keys << a->shortcut().toString(QKeySequence::PortableText);
   }
   QCOMPARE(seen, items);
+  QCOMPARE(keys, shortcuts);
 }
 
 // ---------------------------------------------------------------- keys
@@ -520,6 +535,95 @@ void RaceWindowTest::steeringKeysInStates() {
   QCOMPARE(game.state.Gamers[1].CY, 3000 - 300 * v);
   QCOMPARE(game.state.Curg, 2);
   QVERIFY(game.state.Locked);
+}
+
+// ---------------------------------------------------------------- shortcuts and menus
+
+void RaceWindowTest::shortcuts_data() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("modifiers");
+  QTest::addColumn<uint>("scan");  // 0: a key of a Latin layout, through Qt's shortcuts
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("effect");
+  const int ctrl = Qt::ControlModifier;
+  QTest::newRow("Ctrl+S") << int(Qt::Key_S) << ctrl << 0u << QString() << QStringLiteral("save");
+  QTest::newRow("Ctrl+O") << int(Qt::Key_O) << ctrl << 0u << QString() << QStringLiteral("load");
+  QTest::newRow("Ctrl+W") << int(Qt::Key_W) << ctrl << 0u << QString() << QStringLiteral("close");
+  QTest::newRow("F1") << int(Qt::Key_F1) << 0 << 0u << QString() << QStringLiteral("help");
+  QTest::newRow("F11") << int(Qt::Key_F11) << 0 << 0u << QString()
+                       << QStringLiteral("full screen");
+  // The Russian layout: the keys of S, O and W print Ы, Щ and Ц.
+  QTest::newRow("Ctrl+Ы on the key of S") << 0x042B << ctrl << 39u << QString()
+                                          << QStringLiteral("save");
+  QTest::newRow("Ctrl+Щ on the key of O") << 0x0429 << ctrl << 32u << QString()
+                                          << QStringLiteral("load");
+  QTest::newRow("Ctrl+Ц on the key of W") << 0x0426 << ctrl << 25u << QString()
+                                          << QStringLiteral("close");
+  QTest::newRow("Ctrl+Ф on the key of A: no shortcut") << 0x0424 << ctrl << 38u << QString()
+                                                       << QStringLiteral("nothing");
+}
+
+void RaceWindowTest::shortcuts() {
+  QFETCH(int, key);
+  QFETCH(int, modifiers);
+  QFETCH(uint, scan);
+  QFETCH(QString, text);
+  QFETCH(QString, effect);
+  Game game;
+  QVERIFY(game.race.NewRace(Settings()).started);
+  frmMain* w = game.Window();
+  QVERIFY(QTest::qWaitForWindowActive(w));
+  const bool wasFull = w->isFullScreen();
+  if (scan == 0)
+    QTest::keyClick(w, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
+  else
+    SendKey(w, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers), scan, text);
+
+  std::vector<std::string> calls;
+  if (effect == QLatin1String("save") || effect == QLatin1String("load") ||
+      effect == QLatin1String("help"))
+    calls.push_back(effect.toStdString());
+  QCOMPARE(game.menu.calls, calls);
+  const bool asked = effect == QLatin1String("close");
+  QCOMPARE(game.messages.Count(std::string(texts::kExitQuestion)), asked ? 1 : 0);
+  QCOMPARE(w->isFullScreen() != wasFull, effect == QLatin1String("full screen"));
+  // No shortcut moves a player.
+  QCOMPARE(game.state.Gamers[1].CX, 0);
+  QCOMPARE(game.state.Curg, 1);
+}
+
+void RaceWindowTest::menusByLatinKeys_data() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("modifiers");
+  QTest::addColumn<uint>("scan");
+  QTest::addColumn<int>("menu");  // the menu that opens; -1: none
+  const int alt = Qt::AltModifier;
+  QTest::newRow("F10: the first menu") << int(Qt::Key_F10) << 0 << 0u << 0;
+  // &Гонка, &Сервис, &Помощь: Г, С and П sit on the keys of U, C and G.
+  QTest::newRow("Alt+U: Гонка") << int(Qt::Key_U) << alt << 30u << 0;
+  QTest::newRow("Alt+C: Сервис") << int(Qt::Key_C) << alt << 54u << 1;
+  QTest::newRow("Alt+G: Помощь") << int(Qt::Key_G) << alt << 42u << 2;
+  QTest::newRow("Alt+U on AZERTY is the same key") << int(Qt::Key_U) << alt << 30u << 0;
+  QTest::newRow("Alt+K: no menu") << int(Qt::Key_K) << alt << 45u << -1;
+}
+
+void RaceWindowTest::menusByLatinKeys() {
+  QFETCH(int, key);
+  QFETCH(int, modifiers);
+  QFETCH(uint, scan);
+  QFETCH(int, menu);
+  frmMain w;
+  w.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&w));
+  SendKey(&w, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers), scan, QString());
+  QAction* active = w.menuBar()->activeAction();
+  if (menu < 0) {
+    QVERIFY(active == nullptr);
+  } else {
+    QVERIFY(active != nullptr);
+    QCOMPARE(active, w.menuBar()->actions().at(menu));
+  }
+  w.menuBar()->setActiveAction(nullptr);
 }
 
 // ---------------------------------------------------------------- the mouse
