@@ -16,6 +16,10 @@ namespace shm {
 namespace {
 
 const char16_t kFullScreen[] = u"Во весь экран";
+const char16_t kZoomIn[] = u"Крупнее";
+const char16_t kZoomOut[] = u"Мельче";
+const char16_t kZoomReset[] = u"Обычный размер";
+const char16_t kZoomFit[] = u"По размеру окна";
 
 // The mnemonic letter of a menu text ("З&акрыть": а), lower case; a null character for none.
 QChar Mnemonic(const QString& text) {
@@ -52,6 +56,26 @@ void frmMain::AddShortcuts() {
 
 void frmMain::AddServiceEntries() {
   QMenu* service = ui_->mnuOptions;
+  BoardView* board = ui_->board;
+  service->addSeparator();
+  const auto add = [&](const char16_t* text, const char* name, QList<QKeySequence> keys) {
+    QAction* a = service->addAction(QString::fromUtf16(text));
+    a->setObjectName(QString::fromLatin1(name));
+    a->setShortcuts(keys);
+    return a;
+  };
+  // Ctrl+= is Ctrl++ without Shift on many keyboards.
+  QAction* in = add(kZoomIn, "mnuItemZoomIn",
+                    {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+  QAction* out = add(kZoomOut, "mnuItemZoomOut", {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
+  QAction* reset = add(kZoomReset, "mnuItemZoomReset", {QKeySequence(Qt::CTRL | Qt::Key_0)});
+  QAction* fit = add(kZoomFit, "mnuItemZoomFit", {});
+  fit->setCheckable(true);
+  connect(in, &QAction::triggered, board, &BoardView::ZoomIn);
+  connect(out, &QAction::triggered, board, &BoardView::ZoomOut);
+  connect(reset, &QAction::triggered, board, [board] { board->SetZoom(1.0); });
+  connect(fit, &QAction::triggered, board, &BoardView::SetFitToWindow);
+  connect(board, &BoardView::zoomChanged, fit, [fit](double, bool fitted) { fit->setChecked(fitted); });
   service->addSeparator();
   fullScreen_ = service->addAction(QString::fromUtf16(kFullScreen));
   fullScreen_->setObjectName(QStringLiteral("mnuItemFullScreen"));

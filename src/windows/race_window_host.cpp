@@ -106,7 +106,12 @@ void RaceWindowHost::ShowOptions(bool visible) {
 // ---------------------------------------------------------------- the picture
 
 void RaceWindowHost::ClearPicture() {
-  if (window_) window_->Board()->ClearPicture();
+  if (!window_) return;
+  window_->Board()->ClearPicture();
+  // The picture is cleared for a new board: what "fit the window" fits.
+  if (race_)
+    window_->Board()->SetBoardTwips(std::int64_t{race_->State().MW} * kStep,
+                                    std::int64_t{race_->State().MH} * kStep);
 }
 
 void RaceWindowHost::Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 #include <optional>
@@ -172,6 +173,10 @@ class RaceWindowTest : public QObject {
   void shortcuts();
   void menusByLatinKeys_data();
   void menusByLatinKeys();
+  void zoomReplaysTheOperations();
+  void zoomedWindow();
+  void zoomSteps();
+  void fitTheWindow();
   void clickOnNode_data();
   void clickOnNode();
   void placementByMouse();
@@ -292,8 +297,13 @@ void RaceWindowTest::menuBar_data() {
   QTest::newRow("service") << 1 << QStringLiteral("&Сервис")
                            << QStringList{QStringLiteral("Очистить следы"),
                                           QStringLiteral("Скопировать поле в буффер"), QString(),
+                                          QStringLiteral("Крупнее"), QStringLiteral("Мельче"),
+                                          QStringLiteral("Обычный размер"),
+                                          QStringLiteral("По размеру окна"), QString(),
                                           QStringLiteral("Во весь экран")}
                            << QStringList{QString(), QString(), QString(),
+                                          QStringLiteral("Ctrl++"), QStringLiteral("Ctrl+-"),
+                                          QStringLiteral("Ctrl+0"), QString(), QString(),
                                           QStringLiteral("F11")};
   QTest::newRow("help") << 2 << QStringLiteral("&Помощь")
                         << QStringList{QStringLiteral("&Содержание"), QString(),
@@ -552,6 +562,12 @@ void RaceWindowTest::shortcuts_data() {
   QTest::newRow("F1") << int(Qt::Key_F1) << 0 << 0u << QString() << QStringLiteral("help");
   QTest::newRow("F11") << int(Qt::Key_F11) << 0 << 0u << QString()
                        << QStringLiteral("full screen");
+  QTest::newRow("Ctrl++") << int(Qt::Key_Plus) << ctrl << 0u << QString()
+                          << QStringLiteral("zoom 1.25");
+  QTest::newRow("Ctrl+=") << int(Qt::Key_Equal) << ctrl << 0u << QString()
+                          << QStringLiteral("zoom 1.25");
+  QTest::newRow("Ctrl+-") << int(Qt::Key_Minus) << ctrl << 0u << QString()
+                          << QStringLiteral("zoom 0.75");
   // The Russian layout: the keys of S, O and W print Ы, Щ and Ц.
   QTest::newRow("Ctrl+Ы on the key of S") << 0x042B << ctrl << 39u << QString()
                                           << QStringLiteral("save");
@@ -587,6 +603,8 @@ void RaceWindowTest::shortcuts() {
   const bool asked = effect == QLatin1String("close");
   QCOMPARE(game.messages.Count(std::string(texts::kExitQuestion)), asked ? 1 : 0);
   QCOMPARE(w->isFullScreen() != wasFull, effect == QLatin1String("full screen"));
+  const double zoom = effect.startsWith(QLatin1String("zoom ")) ? effect.mid(5).toDouble() : 1.0;
+  QCOMPARE(game.Board()->Zoom(), zoom);
   // No shortcut moves a player.
   QCOMPARE(game.state.Gamers[1].CX, 0);
   QCOMPARE(game.state.Curg, 1);
@@ -624,6 +642,156 @@ void RaceWindowTest::menusByLatinKeys() {
     QCOMPARE(active, w.menuBar()->actions().at(menu));
   }
   w.menuBar()->setActiveAction(nullptr);
+}
+
+// ---------------------------------------------------------------- zoom
+
+namespace {
+
+// A race with a few moves: trails, rings, dots and a blink.
+void PlayAFewMoves(Game& game) {
+  frmMain* w = game.Window();
+  for (Qt::Key k : {Qt::Key_3, Qt::Key_7, Qt::Key_3, Qt::Key_4}) {
+    QTest::keyClick(w, k);
+    QVERIFY(Fire(w->Pause()));
+  }
+  QVERIFY(Fire(w->TargTimer()));
+}
+
+}  // namespace
+
+void RaceWindowTest::zoomReplaysTheOperations() {
+  Game game;
+  NewRaceSettings s = Settings();
+  s.magnitOn = true;
+  QVERIFY(game.race.NewRace(s).started);
+  PlayAFewMoves(game);
+  BoardView* b = game.Board();
+  QVERIFY(b->OperationCount() > 40u);
+  QCOMPARE(b->devicePixelRatioF(), 1.0);
+
+  // At zoom 1 the operations drawn again give the retained picture, pixel for pixel.
+  const QImage once = game.Picture();
+  const QImage again = b->Replayed(1.0).convertToFormat(QImage::Format_RGB32);
+  QCOMPARE(again.size(), once.size());
+  QVERIFY(again == once);
+
+  // At zoom 2 the picture is twice the size, every node twice as far from the corner.
+  const QImage twice = b->Replayed(2.0).convertToFormat(QImage::Format_RGB32);
+  QCOMPARE(twice.size(), once.size() * 2);
+  const Gamer& p1 = game.state.Gamers[1];
+  const Gamer& p2 = game.state.Gamers[2];
+  QCOMPARE(At(twice, 2 * Px(game, p2.CX), 2 * Py(game, p2.CY)), kGreen);
+  QCOMPARE(At(twice, 2 * Px(game, p1.CX), 2 * Py(game, p1.CY)),
+           At(once, Px(game, p1.CX), Py(game, p1.CY)));
+  // The grid lines are two pixels wide.
+  const int x = 2 * Px(game, 1500);
+  const int y = 2 * Py(game, 1650);
+  const int wide = CountIn(twice, QRect(x - 3, y, 7, 1), [](QRgb c) { return c != kBackground; });
+  QVERIFY2(wide >= 2 && wide <= 3, qPrintable(QString::number(wide)));
+  // After a clear nothing is left to replay.
+  game.Board()->ClearPicture();
+  QCOMPARE(b->OperationCount(), 0u);
+}
+
+void RaceWindowTest::zoomedWindow() {
+  Game game;
+  NewRaceSettings s = Settings();
+  s.maxMap = true;  // larger than the window at zoom 2
+  QVERIFY(game.race.NewRace(s).started);
+  frmMain* w = game.Window();
+  QVERIFY(QTest::qWaitForWindowExposed(w));
+  BoardView* b = game.Board();
+  const QRect lbl = w->Lbl()->geometry();
+  const QRect mes = w->LblMes()->geometry();
+  const QFont font = w->Lbl()->font();
+  QVERIFY(b->HorizontalBar()->isHidden());
+
+  for (int i = 0; i < 3; ++i) Trigger(w, "mnuItemZoomIn");  // 1.25, 1.5, 2
+  QCOMPARE(b->Zoom(), 2.0);
+  QVERIFY(!b->HorizontalBar()->isHidden());
+  QVERIFY(!b->VerticalBar()->isHidden());
+  // The labels keep their places and sizes.
+  QCOMPARE(w->Lbl()->geometry(), lbl);
+  QCOMPARE(w->LblMes()->geometry(), mes);
+  QCOMPARE(w->Lbl()->font(), font);
+
+  // Scrolled to the top left corner, the window shows player 1's dot twice as far out.
+  b->HorizontalBar()->setValue(0);
+  b->VerticalBar()->setValue(0);
+  const Gamer& p1 = game.state.Gamers[1];
+  QCOMPARE(p1.CX, 0);
+  QCOMPARE(At(b->grab().toImage().convertToFormat(QImage::Format_RGB32), Px(game, 300) * 2,
+              Py(game, 300) * 2), kGrey);  // a crossing of the grid
+  QTest::keyClick(w, Qt::Key_3);  // player 1 to (300, 300)
+  const QImage shown = b->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  QCOMPARE(At(shown, Px(game, 300) * 2, Py(game, 300) * 2), kBlue);
+  // The clipboard's picture stays the designed one.
+  QCOMPARE(game.Board()->VisiblePicture().size().width(),
+           std::min(b->width(), game.Picture().width()));
+  QCOMPARE(At(game.Picture(), Px(game, 300), Py(game, 300)), kBlue);
+
+  // Scrolled, a click still finds its node: player 2 moves by the mouse.
+  QVERIFY(Fire(w->Pause()));
+  const Gamer& p2 = game.state.Gamers[2];
+  const QPoint target(Px(game, p2.CX - 300) * 2, Py(game, p2.CY - 300) * 2);  // key 7
+  b->HorizontalBar()->setValue(target.x() - b->width() / 2);
+  b->VerticalBar()->setValue(target.y() - b->height() / 2);
+  const QPoint offset(b->HorizontalBar()->value(), b->VerticalBar()->value());
+  const std::int32_t x2 = p2.CX;
+  QTest::mouseClick(b, Qt::LeftButton, {}, target - offset);
+  QCOMPARE(game.state.Gamers[2].CX, x2 - 300);
+  QCOMPARE(game.state.Curg, 1);
+
+  Trigger(w, "mnuItemZoomReset");
+  QCOMPARE(b->Zoom(), 1.0);
+  QVERIFY(b->HorizontalBar()->isHidden());
+}
+
+void RaceWindowTest::zoomSteps() {
+  BoardView b;
+  QCOMPARE(b.Zoom(), 1.0);
+  std::vector<double> seen;
+  for (int i = 0; i < 10; ++i) {
+    b.ZoomIn();
+    seen.push_back(b.Zoom());
+  }
+  QCOMPARE(seen, (std::vector<double>{1.25, 1.5, 2, 2.5, 3, 4, 4, 4, 4, 4}));
+  seen.clear();
+  for (int i = 0; i < 9; ++i) {
+    b.ZoomOut();
+    seen.push_back(b.Zoom());
+  }
+  QCOMPARE(seen, (std::vector<double>{3, 2.5, 2, 1.5, 1.25, 1, 0.75, 0.5, 0.5}));
+}
+
+void RaceWindowTest::fitTheWindow() {
+  Game game;
+  QVERIFY(game.race.NewRace(Settings()).started);  // the designed 22 x 19 board
+  frmMain* w = game.Window();
+  QVERIFY(QTest::qWaitForWindowExposed(w));
+  BoardView* b = game.Board();
+  QSignalSpy changed(b, &BoardView::zoomChanged);
+  Trigger(w, "mnuItemZoomFit");
+  auto* fit = w->findChild<QAction*>(QStringLiteral("mnuItemZoomFit"));
+  QVERIFY(fit->isChecked());
+  QVERIFY(b->FitToWindow());
+  QCOMPARE(changed.count(), 1);
+  // Larger than designed, and the board's far corner stays on the window above the labels.
+  QVERIFY(b->Zoom() > 1.5);
+  const QPointF corner(Px(game, 6600) * b->Zoom(), Py(game, 5700) * b->Zoom());
+  QVERIFY(corner.x() < b->width());
+  QVERIFY(corner.y() < w->LblMes()->geometry().top());
+  QVERIFY(b->HorizontalBar()->isHidden());
+  QVERIFY(b->VerticalBar()->isHidden());
+  QCOMPARE(At(b->grab().toImage().convertToFormat(QImage::Format_RGB32),
+              static_cast<int>(Px(game, 6600) * b->Zoom()),
+              static_cast<int>(Py(game, 5700) * b->Zoom())),
+           kGreen);
+  // A step of zoom ends the fit.
+  Trigger(w, "mnuItemZoomOut");
+  QVERIFY(!fit->isChecked());
+  QVERIFY(!b->FitToWindow());
 }
 
 // ---------------------------------------------------------------- the mouse
