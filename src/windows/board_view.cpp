@@ -90,6 +90,7 @@ QPen ScaledPen(const QColor& colour, double width, bool designed, double zoom, d
 }
 
 constexpr double kMinZoom = 0.25;
+constexpr double kHatchStep = 8.0;  // pixels between the lines of Qt's hatch patterns
 constexpr double kMaxZoom = 8.0;
 // Room beyond the board's last nodes: the target frame reaches a step past them.
 constexpr double kBoardMarginTwips = 330.0;
@@ -334,10 +335,19 @@ void BoardView::DrawOverlays(QPainter& painter, const Look& look) const {
     rect = rect.adjusted(0, 0, -1, -1) & Bounds();
     if (!rect.isEmpty()) {
       painter.setPen(ScaledPen(kFieldColour, 1.0, look.designed, look.zoom, dpr));
-      switch (field_.hatch) {
-        case Hatch::Frame: painter.setBrush(Qt::NoBrush); break;
-        case Hatch::Horizontal: painter.setBrush(QBrush(kFieldColour, Qt::HorPattern)); break;
-        case Hatch::Vertical: painter.setBrush(QBrush(kFieldColour, Qt::VerPattern)); break;
+      painter.setBrush(Qt::NoBrush);
+      if (look.designed) {
+        if (field_.hatch == Hatch::Horizontal) painter.setBrush(QBrush(kFieldColour, Qt::HorPattern));
+        if (field_.hatch == Hatch::Vertical) painter.setBrush(QBrush(kFieldColour, Qt::VerPattern));
+      } else if (field_.hatch != Hatch::Frame) {
+        // A pattern brush would be resampled at the zoom: the hatching is drawn as lines, as
+        // far apart as the pattern's.
+        const bool across = field_.hatch == Hatch::Horizontal;
+        const double from = across ? rect.top() : rect.left();
+        const double to = across ? rect.bottom() : rect.right();
+        for (double at = std::ceil(from / kHatchStep) * kHatchStep; at <= to; at += kHatchStep)
+          painter.drawLine(across ? QLineF(rect.left(), at, rect.right(), at)
+                                  : QLineF(at, rect.top(), at, rect.bottom()));
       }
       painter.drawRect(rect);
     }

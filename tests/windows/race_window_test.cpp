@@ -1554,6 +1554,10 @@ void RaceWindowTest::screenshot() {
   QTest::qWait(50);
   const QString path = QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("race.png"));
   QVERIFY(w->grab().save(path));
+  // The same race fitted to the window.
+  Trigger(w, "mnuItemZoomFit");
+  QTest::qWait(50);
+  QVERIFY(w->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("race_zoomed.png"))));
 }
 
 QTEST_MAIN(RaceWindowTest)
