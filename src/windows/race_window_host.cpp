@@ -12,6 +12,10 @@ namespace {
 
 constexpr char kNoRaceWindow[] = "Окно гонки закрыто.";
 
+// The board's entries in the preferences file.
+const QString kZoomKey = QStringLiteral("board/zoom");
+const QString kFitKey = QStringLiteral("board/fitWindow");
+
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
 // A label repaints only when its text really changes: the survivors and the caption are set
@@ -62,6 +66,24 @@ void RaceWindowHost::OpenWindow() {
   });
   connect(w->TargTimer(), &QTimer::timeout, this, [this] {
     if (race_) race_->BlinkTick();
+  });
+  ApplyPreferences(w);
+}
+
+// The zoom chosen last time, and every new choice remembered.
+void RaceWindowHost::ApplyPreferences(frmMain* window) {
+  if (!preferences_) return;
+  BoardView* board = window->Board();
+  if (preferences_->Bool(kFitKey, false))
+    board->SetFitToWindow(true);
+  else
+    board->SetZoom(preferences_->Real(kZoomKey, 1.0, BoardView::kZoomSteps.front(),
+                                      BoardView::kZoomSteps.back()));
+  connect(board, &BoardView::zoomChanged, this, [this](double zoom, bool fit) {
+    if (!preferences_) return;
+    preferences_->SetValue(kFitKey, fit);
+    if (!fit) preferences_->SetValue(kZoomKey, zoom);
+    preferences_->Sync();
   });
 }
 

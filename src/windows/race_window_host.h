@@ -6,6 +6,7 @@
 
 #include "engine/race.h"
 #include "engine/window_ops.h"
+#include "platform/preferences.h"
 #include "platform/services.h"
 #include "windows/frm_main.h"
 #include "windows/race_window_links.h"
@@ -31,6 +32,8 @@ class RaceWindowHost final : public QObject, public RaceWindowOps {
   // Null until those windows exist: then the calls do nothing.
   void SetOptionsWindow(OptionsWindowLink* options) { options_ = options; }
   void SetMenuActions(RaceMenuActions* actions) { menu_ = actions; }
+  // Where the board's zoom and palette are remembered; null: nothing is remembered.
+  void SetPreferences(Preferences* preferences) { preferences_ = preferences; }
 
   // The open race window, or null.
   frmMain* Window() const { return window_; }
@@ -83,6 +86,7 @@ class RaceWindowHost final : public QObject, public RaceWindowOps {
   void OnCloseBox();
   void OnPlacementClick(std::int64_t x, std::int64_t y, bool twice);
   void Dispose();
+  void ApplyPreferences(frmMain* window);
 
   MessageBoxes& messages_;
   Clipboard& clipboard_;
@@ -91,6 +95,7 @@ class RaceWindowHost final : public QObject, public RaceWindowOps {
   Race* race_ = nullptr;
   OptionsWindowLink* options_ = nullptr;
   RaceMenuActions* menu_ = nullptr;
+  Preferences* preferences_ = nullptr;
   QPointer<frmMain> window_;
 };
 

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <optional>
 
@@ -177,6 +178,7 @@ class RaceWindowTest : public QObject {
   void zoomedWindow();
   void zoomSteps();
   void fitTheWindow();
+  void zoomRemembered();
   void clickOnNode_data();
   void clickOnNode();
   void placementByMouse();
@@ -792,6 +794,38 @@ void RaceWindowTest::fitTheWindow() {
   Trigger(w, "mnuItemZoomOut");
   QVERIFY(!fit->isChecked());
   QVERIFY(!b->FitToWindow());
+}
+
+void RaceWindowTest::zoomRemembered() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("preferences.conf"));
+  {
+    Preferences preferences(file);
+    Game game;
+    game.host.SetPreferences(&preferences);
+    QVERIFY(game.race.NewRace(Settings()).started);
+    QCOMPARE(game.Board()->Zoom(), 1.0);
+    QVERIFY(QTest::qWaitForWindowActive(game.Window()));
+    QTest::keyClick(game.Window(), Qt::Key_Plus, Qt::ControlModifier);
+    Trigger(game.Window(), "mnuItemZoomIn");
+    QCOMPARE(game.Board()->Zoom(), 1.5);
+  }
+  {
+    Preferences preferences(file);
+    QCOMPARE(preferences.Real(QStringLiteral("board/zoom"), 0, 0, 10), 1.5);
+    Game game;
+    game.host.SetPreferences(&preferences);
+    QVERIFY(game.race.NewRace(Settings()).started);
+    QCOMPARE(game.Board()->Zoom(), 1.5);
+    Trigger(game.Window(), "mnuItemZoomFit");
+  }
+  Preferences preferences(file);
+  Game game;
+  game.host.SetPreferences(&preferences);
+  QVERIFY(game.race.NewRace(Settings()).started);
+  QVERIFY(game.Board()->FitToWindow());
+  QVERIFY(game.Window()->findChild<QAction*>(QStringLiteral("mnuItemZoomFit"))->isChecked());
 }
 
 // ---------------------------------------------------------------- the mouse
