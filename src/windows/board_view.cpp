@@ -12,6 +12,8 @@
 #include <cmath>
 #include <optional>
 
+#include "windows/colour_vision.h"
+
 namespace shm {
 
 namespace {
@@ -165,14 +167,14 @@ void BoardView::ClearPicture() {
 void BoardView::Draw(QPainter& painter, const Op& op, const Look& look) const {
   const double dpr = painter.device()->devicePixelRatioF();
   painter.setRenderHint(QPainter::Antialiasing, !look.designed);
-  painter.setPen(ScaledPen(QColor::fromRgb(op.outline), 1.0, look.designed, look.zoom, dpr));
+  painter.setPen(ScaledPen(Colour(op.outline), 1.0, look.designed, look.zoom, dpr));
   if (!op.circle) {
     const auto line =
         Clip(scale_.Point(D(op.x1), D(op.y1)), scale_.Point(D(op.x2), D(op.y2)), Bounds());
     if (line) painter.drawLine(*line);
     return;
   }
-  painter.setBrush(op.filled ? QBrush(QColor::fromRgb(op.fill)) : QBrush(Qt::NoBrush));
+  painter.setBrush(op.filled ? QBrush(Colour(op.fill)) : QBrush(Qt::NoBrush));
   painter.drawEllipse(scale_.Point(D(op.x1), D(op.y1)), scale_.X(D(op.x2)), scale_.Y(D(op.x2)));
 }
 
@@ -192,22 +194,42 @@ void BoardView::Record(const Op& op, const QRectF& area) {
 }
 
 void BoardView::Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
-                     QColor colour) {
+                     Paint colour) {
   const auto line = Clip(scale_.Point(D(x1), D(y1)), scale_.Point(D(x2), D(y2)), Bounds());
   if (!line) return;
-  Record(Op{false, x1, y1, x2, y2, colour.rgb(), false, 0},
+  Record(Op{false, x1, y1, x2, y2, colour, false, Paint{}},
          QRectF(line->p1(), line->p2()).normalized());
 }
 
-void BoardView::Circle(std::int64_t x, std::int64_t y, int radius, QColor outline) {
+void BoardView::Circle(std::int64_t x, std::int64_t y, int radius, Paint outline) {
   const QPointF centre = scale_.Point(D(x), D(y));
   const double rx = scale_.X(radius);
   const double ry = scale_.Y(radius);
   const QRectF area(centre.x() - rx, centre.y() - ry, 2 * rx, 2 * ry);
   if (!area.intersects(Bounds())) return;
-  Record(Op{true, x, y, radius, 0, outline.rgb(), fillStyle_ == FillStyle::Solid,
-            fillColour_.rgb()},
-         area);
+  Record(Op{true, x, y, radius, 0, outline, fillStyle_ == FillStyle::Solid, fillColour_}, area);
+}
+
+QColor BoardView::Colour(Paint paint) const {
+  if (colourBlind_ && paint.player >= 1 && paint.player <= 8) {
+    const Rgb c = ColourBlindPalette()[static_cast<std::size_t>(paint.player - 1)];
+    return QColor(c.r, c.g, c.b);
+  }
+  return PaletteColour(paint.index);
+}
+
+void BoardView::SetColourBlind(bool on) {
+  if (on == colourBlind_) return;
+  colourBlind_ = on;
+  // The operations drawn again give the picture they drew, now in the other colours.
+  picture_.fill(kBackground);
+  {
+    QPainter painter(&picture_);
+    for (const Op& op : ops_) Draw(painter, op, Look{});
+  }
+  RenderView();
+  update();
+  emit colourBlindChanged(on);
 }
 
 QImage BoardView::VisiblePicture() const {

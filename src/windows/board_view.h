@@ -18,6 +18,13 @@ namespace shm {
 // The colour of a palette index of the 16-colour palette; black for anything else.
 QColor PaletteColour(int index);
 
+// A colour the rules draw with: a palette index, and the player (1 to 8) whose colour it is,
+// or 0 where it is no player's (grid, white, the blink's rim).
+struct Paint {
+  int index = 0;
+  int player = 0;
+};
+
 // The race window's client area: the retained board picture in twips and the overlay shapes
 // above it (target frame, placement cursor, magnetic field). The overlays are drawn in
 // paintEvent and never enter the picture, so the clipboard gets the board alone.
@@ -42,10 +49,16 @@ class BoardView final : public QWidget {
 
   // The retained picture.
   void ClearPicture();
-  void Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, QColor colour);
+  void Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, Paint colour);
   void SetFillStyle(FillStyle style) { fillStyle_ = style; }
-  void SetFillColor(QColor colour) { fillColour_ = colour; }
-  void Circle(std::int64_t x, std::int64_t y, int radius, QColor outline);
+  void SetFillColor(Paint colour) { fillColour_ = colour; }
+  void Circle(std::int64_t x, std::int64_t y, int radius, Paint outline);
+
+  // The players' colours: the designed palette, or the one for colour-blind players. The
+  // picture is drawn again in the new colours.
+  void SetColourBlind(bool on);
+  bool ColourBlind() const { return colourBlind_; }
+  QColor Colour(Paint paint) const;
 
   // The whole retained picture, at device resolution.
   const QImage& Picture() const { return picture_; }
@@ -99,6 +112,7 @@ class BoardView final : public QWidget {
   // The left button pressed (twice: double-clicked) on the board, at a point in twips.
   void clicked(QPointF twips, bool twice);
   void zoomChanged(double zoom, bool fit);
+  void colourBlindChanged(bool on);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -112,9 +126,9 @@ class BoardView final : public QWidget {
   struct Op {
     bool circle;
     std::int64_t x1, y1, x2, y2;  // a line's ends; a circle's centre and radius in x2
-    QRgb outline;
+    Paint outline;
     bool filled;
-    QRgb fill;
+    Paint fill;
   };
   // How a picture is drawn: as designed (one-pixel lines, no smoothing), or at a scale.
   struct Look {
@@ -147,7 +161,8 @@ class BoardView final : public QWidget {
   TwipScale scale_;
   QImage picture_;
   FillStyle fillStyle_ = FillStyle::Solid;
-  QColor fillColour_ = Qt::black;
+  Paint fillColour_;
+  bool colourBlind_ = false;
   std::vector<Op> ops_;
 
   std::array<TargLine, 4> targ_{};

@@ -20,6 +20,7 @@ const char16_t kZoomIn[] = u"Крупнее";
 const char16_t kZoomOut[] = u"Мельче";
 const char16_t kZoomReset[] = u"Обычный размер";
 const char16_t kZoomFit[] = u"По размеру окна";
+const char16_t kColourBlind[] = u"Палитра для дальтоников";
 
 // The mnemonic letter of a menu text ("З&акрыть": а), lower case; a null character for none.
 QChar Mnemonic(const QString& text) {
@@ -82,6 +83,10 @@ void frmMain::AddServiceEntries() {
   fullScreen_->setCheckable(true);
   fullScreen_->setShortcut(QKeySequence(Qt::Key_F11));
   connect(fullScreen_, &QAction::triggered, this, &frmMain::ToggleFullScreen);
+  QAction* palette = add(kColourBlind, "mnuItemColourBlind", {});
+  palette->setCheckable(true);
+  connect(palette, &QAction::triggered, board, &BoardView::SetColourBlind);
+  connect(board, &BoardView::colourBlindChanged, palette, &QAction::setChecked);
 }
 
 void frmMain::ToggleFullScreen() {

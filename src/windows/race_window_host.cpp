@@ -15,6 +15,7 @@ constexpr char kNoRaceWindow[] = "Окно гонки закрыто.";
 // The board's entries in the preferences file.
 const QString kZoomKey = QStringLiteral("board/zoom");
 const QString kFitKey = QStringLiteral("board/fitWindow");
+const QString kColourBlindKey = QStringLiteral("board/colourBlindPalette");
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
@@ -79,6 +80,12 @@ void RaceWindowHost::ApplyPreferences(frmMain* window) {
   else
     board->SetZoom(preferences_->Real(kZoomKey, 1.0, BoardView::kZoomSteps.front(),
                                       BoardView::kZoomSteps.back()));
+  board->SetColourBlind(preferences_->Bool(kColourBlindKey, false));
+  connect(board, &BoardView::colourBlindChanged, this, [this](bool on) {
+    if (!preferences_) return;
+    preferences_->SetValue(kColourBlindKey, on);
+    preferences_->Sync();
+  });
   connect(board, &BoardView::zoomChanged, this, [this](double zoom, bool fit) {
     if (!preferences_) return;
     preferences_->SetValue(kFitKey, fit);
@@ -136,9 +143,29 @@ void RaceWindowHost::ClearPicture() {
                                     std::int64_t{race_->State().MH} * kStep);
 }
 
+Paint RaceWindowHost::PlayerPaint(int colour) const {
+  if (!race_) return {colour, 0};
+  const RaceState& s = race_->State();
+  for (int k = 1; k <= kMaxGamers; ++k)
+    if (s.GamerColor[static_cast<std::size_t>(k)] == colour) return {colour, k};
+  return {colour, 0};
+}
+
 void RaceWindowHost::Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
                           int colour) {
-  if (window_) window_->Board()->Line(x1, y1, x2, y2, PaletteColour(colour));
+  if (!window_) return;
+  Paint paint = PlayerPaint(colour);
+  // The grid's lines are grey like player 8, but no player's: they run across the whole board
+  // along a line of nodes.
+  if (race_ && colour == palette::kGrey) {
+    const RaceState& s = race_->State();
+    const std::int64_t right = std::int64_t{s.MW} * kStep;
+    const std::int64_t bottom = std::int64_t{s.MH} * kStep;
+    const bool across = y1 == y2 && x1 == 0 && x2 == right && y1 % kStep == 0;
+    const bool down = x1 == x2 && y1 == 0 && y2 == bottom && x1 % kStep == 0;
+    if (across || down) paint.player = 0;
+  }
+  window_->Board()->Line(x1, y1, x2, y2, paint);
 }
 
 void RaceWindowHost::SetFillStyle(FillStyle style) {
@@ -146,11 +173,16 @@ void RaceWindowHost::SetFillStyle(FillStyle style) {
 }
 
 void RaceWindowHost::SetFillColor(int colour) {
-  if (window_) window_->Board()->SetFillColor(PaletteColour(colour));
+  fillColour_ = colour;
+  if (window_) window_->Board()->SetFillColor(PlayerPaint(colour));
 }
 
 void RaceWindowHost::Circle(std::int64_t x, std::int64_t y, int radius, int outline) {
-  if (window_) window_->Board()->Circle(x, y, radius, PaletteColour(outline));
+  if (!window_) return;
+  Paint paint = PlayerPaint(outline);
+  // The blink's rim is red like player 4, but no player's: it rims another colour.
+  if (outline == palette::kRed && fillColour_ != palette::kRed) paint.player = 0;
+  window_->Board()->Circle(x, y, radius, paint);
 }
 
 // ---------------------------------------------------------------- labels and caption

@@ -87,6 +87,8 @@ class RaceWindowHost final : public QObject, public RaceWindowOps {
   void OnPlacementClick(std::int64_t x, std::int64_t y, bool twice);
   void Dispose();
   void ApplyPreferences(frmMain* window);
+  // A palette index with the player whose colour it is.
+  Paint PlayerPaint(int colour) const;
 
   MessageBoxes& messages_;
   Clipboard& clipboard_;
@@ -96,6 +98,7 @@ class RaceWindowHost final : public QObject, public RaceWindowOps {
   OptionsWindowLink* options_ = nullptr;
   RaceMenuActions* menu_ = nullptr;
   Preferences* preferences_ = nullptr;
+  int fillColour_ = 0;  // the palette index of the last fill colour set
   QPointer<frmMain> window_;
 };
 

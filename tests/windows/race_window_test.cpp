@@ -20,6 +20,7 @@
 #include "engine/texts.h"
 #include "platform/clipboard.h"
 #include "scripted_services.h"
+#include "windows/colour_vision.h"
 #include "windows/race_input.h"
 #include "windows/race_window_host.h"
 
@@ -179,6 +180,11 @@ class RaceWindowTest : public QObject {
   void zoomSteps();
   void fitTheWindow();
   void zoomRemembered();
+  void deltaE2000_data();
+  void deltaE2000();
+  void paletteDistances_data();
+  void paletteDistances();
+  void colourBlindBoard();
   void clickOnNode_data();
   void clickOnNode();
   void placementByMouse();
@@ -302,11 +308,12 @@ void RaceWindowTest::menuBar_data() {
                                           QStringLiteral("Крупнее"), QStringLiteral("Мельче"),
                                           QStringLiteral("Обычный размер"),
                                           QStringLiteral("По размеру окна"), QString(),
-                                          QStringLiteral("Во весь экран")}
+                                          QStringLiteral("Во весь экран"),
+                                          QStringLiteral("Палитра для дальтоников")}
                            << QStringList{QString(), QString(), QString(),
                                           QStringLiteral("Ctrl++"), QStringLiteral("Ctrl+-"),
                                           QStringLiteral("Ctrl+0"), QString(), QString(),
-                                          QStringLiteral("F11")};
+                                          QStringLiteral("F11"), QString()};
   QTest::newRow("help") << 2 << QStringLiteral("&Помощь")
                         << QStringList{QStringLiteral("&Содержание"), QString(),
                                        QStringLiteral("О программе...")}
@@ -826,6 +833,129 @@ void RaceWindowTest::zoomRemembered() {
   QVERIFY(game.race.NewRace(Settings()).started);
   QVERIFY(game.Board()->FitToWindow());
   QVERIFY(game.Window()->findChild<QAction*>(QStringLiteral("mnuItemZoomFit"))->isChecked());
+}
+
+// ---------------------------------------------------------------- the colour-blind palette
+
+void RaceWindowTest::deltaE2000_data() {
+  QTest::addColumn<double>("l1");
+  QTest::addColumn<double>("a1");
+  QTest::addColumn<double>("b1");
+  QTest::addColumn<double>("l2");
+  QTest::addColumn<double>("a2");
+  QTest::addColumn<double>("b2");
+  QTest::addColumn<double>("expected");
+  // Published reference pairs of the formula (Sharma, Wu and Dalal 2005).
+  QTest::newRow("pair 1") << 50.0 << 2.6772 << -79.7751 << 50.0 << 0.0 << -82.7485 << 2.0425;
+  QTest::newRow("pair 7") << 50.0 << 0.0 << 0.0 << 50.0 << -1.0 << 2.0 << 2.3669;
+  QTest::newRow("pair 14") << 50.0 << 2.49 << -0.001 << 50.0 << -2.49 << 0.0011 << 7.2195;
+  QTest::newRow("pair 16") << 50.0 << -0.001 << 2.49 << 50.0 << 0.0009 << -2.49 << 4.8045;
+  QTest::newRow("pair 17") << 50.0 << 2.5 << 0.0 << 73.0 << 25.0 << -18.0 << 27.1492;
+  QTest::newRow("pair 25") << 60.2574 << -34.0099 << 36.2677 << 60.4626 << -34.1751 << 39.4387
+                           << 1.2644;
+  QTest::newRow("pair 34") << 2.0776 << 0.0795 << -1.135 << 0.9033 << -0.0636 << -0.5514
+                           << 0.9082;
+  QTest::newRow("the same colour") << 40.0 << 10.0 << -20.0 << 40.0 << 10.0 << -20.0 << 0.0;
+}
+
+void RaceWindowTest::deltaE2000() {
+  QFETCH(double, l1);
+  QFETCH(double, a1);
+  QFETCH(double, b1);
+  QFETCH(double, l2);
+  QFETCH(double, a2);
+  QFETCH(double, b2);
+  QFETCH(double, expected);
+  QVERIFY(std::abs(DeltaE2000({l1, a1, b1}, {l2, a2, b2}) - expected) < 5e-5);
+  QVERIFY(std::abs(DeltaE2000({l2, a2, b2}, {l1, a1, b1}) - expected) < 5e-5);
+}
+
+void RaceWindowTest::paletteDistances_data() {
+  QTest::addColumn<int>("vision");
+  QTest::addColumn<double>("designedAtLeast");  // the designed players' colours, for contrast
+  QTest::addColumn<double>("designedBelow");
+  QTest::newRow("normal") << int(Vision::Normal) << 0.0 << 1e9;
+  // Players 2 and 6, 3 and 8 of the designed palette run together.
+  QTest::newRow("protanopia") << int(Vision::Protanopia) << 0.0 << 10.0;
+  QTest::newRow("deuteranopia") << int(Vision::Deuteranopia) << 0.0 << 10.0;
+  QTest::newRow("tritanopia") << int(Vision::Tritanopia) << 0.0 << 10.0;
+}
+
+void RaceWindowTest::paletteDistances() {
+  QFETCH(int, vision);
+  QFETCH(double, designedAtLeast);
+  QFETCH(double, designedBelow);
+  const auto v = static_cast<Vision>(vision);
+  const std::array<Rgb, 8>& palette = ColourBlindPalette();
+  const double smallest = SmallestDifference(palette.data(), palette.size(), v);
+  qInfo("colour-blind palette, vision %d: smallest CIEDE2000 difference %.2f", vision, smallest);
+  QVERIFY(smallest >= 10.0);
+  // Every player's dot stands out from the board, its grid and the white ring.
+  for (const Rgb& c : palette) {
+    const Lab seen = ToLab(Simulate(c, v));
+    QVERIFY(DeltaE2000(seen, ToLab(Simulate({224, 224, 224}, v))) >= 30.0);
+    QVERIFY(DeltaE2000(seen, ToLab(Simulate({128, 128, 128}, v))) >= 15.0);
+    QVERIFY(DeltaE2000(seen, ToLab(Simulate({255, 255, 255}, v))) >= 20.0);
+  }
+  // The designed players' colours, 1 to 8: palette indices 1 2 3 4 5 6 11 8.
+  std::vector<Rgb> designed;
+  for (int index : {1, 2, 3, 4, 5, 6, 11, 8}) {
+    const QColor c = PaletteColour(index);
+    designed.push_back({static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
+                        static_cast<std::uint8_t>(c.blue())});
+  }
+  const double before = SmallestDifference(designed.data(), designed.size(), v);
+  qInfo("designed palette, vision %d: smallest CIEDE2000 difference %.2f", vision, before);
+  QVERIFY(before >= designedAtLeast);
+  QVERIFY(before < designedBelow);
+  // Greys stay grey in every simulation.
+  const Rgb grey = Simulate({128, 128, 128}, v);
+  QVERIFY(std::abs(grey.r - 128) <= 1 && std::abs(grey.g - 128) <= 1 && std::abs(grey.b - 128) <= 1);
+}
+
+void RaceWindowTest::colourBlindBoard() {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("preferences.conf"));
+  const auto rgb = [](Rgb c) { return qRgb(c.r, c.g, c.b); };
+  const std::array<Rgb, 8>& cb = ColourBlindPalette();
+  {
+    Preferences preferences(file);
+    Game game;
+    game.host.SetPreferences(&preferences);
+    QVERIFY(game.race.NewRace(Settings(8)).started);
+    BoardView* b = game.Board();
+    QVERIFY(!b->ColourBlind());  // the designed palette is the default
+    QTest::keyClick(game.Window(), Qt::Key_3);
+    const QPoint trail(Px(game, 150), Py(game, 150));
+    QCOMPARE(At(game.Picture(), trail.x(), trail.y()), kBlue);
+
+    Trigger(game.Window(), "mnuItemColourBlind");
+    QVERIFY(b->ColourBlind());
+    const QImage p = game.Picture();
+    // Player 1's trail and dot, and every start dot, in the new colours; the grid stays grey.
+    QCOMPARE(At(p, trail.x(), trail.y()), rgb(cb[0]));
+    QCOMPARE(At(p, Px(game, 300), Py(game, 300)), rgb(cb[0]));
+    for (int k = 2; k <= 8; ++k) {
+      const Gamer& g = game.state.Gamers[static_cast<std::size_t>(k)];
+      QCOMPARE(At(p, Px(game, g.CX), Py(game, g.CY)), rgb(cb[static_cast<std::size_t>(k - 1)]));
+    }
+    QCOMPARE(At(p, Px(game, 1500), Py(game, 1650)), kGrey);
+    // The blink's rim stays the designed red around another player's colour.
+    QVERIFY(Fire(game.Window()->Pause()));
+    QVERIFY(Fire(game.Window()->TargTimer()));  // player 2's colour, red rim
+    const Gamer& g2 = game.state.Gamers[2];
+    const QRect around(Px(game, g2.CX) - 4, Py(game, g2.CY) - 4, 9, 9);
+    QVERIFY(Contains(game.Picture(), around, kRim));
+    QCOMPARE(At(game.Picture(), Px(game, g2.CX), Py(game, g2.CY)), rgb(cb[1]));
+  }
+  // Remembered: the next window starts with it.
+  Preferences preferences(file);
+  Game game;
+  game.host.SetPreferences(&preferences);
+  QVERIFY(game.race.NewRace(Settings()).started);
+  QVERIFY(game.Board()->ColourBlind());
+  QVERIFY(game.Window()->findChild<QAction*>(QStringLiteral("mnuItemColourBlind"))->isChecked());
+  QCOMPARE(At(game.Picture(), Px(game, 0) + 1, Py(game, 0) + 1), rgb(cb[0]));
 }
 
 // ---------------------------------------------------------------- the mouse
