@@ -68,6 +68,7 @@ class frmMain final : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   struct LabelPlace {
@@ -87,10 +88,12 @@ class frmMain final : public QMainWindow {
   // mnemonic, Ctrl with the physical key of a Latin shortcut. True when the key was used.
   bool MenuKey(QWidget* target, const QKeyEvent& event);
   void ToggleFullScreen();
+  void KeepRestoredSize();
 
   std::unique_ptr<Ui::frmMain> ui_;
   QTimer pause_;
   QTimer targTimer_;
+  QTimer keepRestoredSize_;
   std::array<LabelPlace, 3> labels_{};
   bool labelsPlaced_ = false;
   bool closingByProgram_ = false;

@@ -101,7 +101,10 @@ bool frmMain::MenuKey(QWidget* target, const QKeyEvent& event) {
   const bool ours = target->window() == this;
   const bool inMenu = MenuOf(this, target);
   if (!ours && !inMenu) return false;
-  if (qobject_cast<QMenuBar*>(target) && event.key() != Qt::Key_F10) return false;
+  // While a menu of the bar is highlighted the bar keeps its own keys.
+  if (const auto* bar = qobject_cast<QMenuBar*>(target);
+      bar && bar->activeAction() && event.key() != Qt::Key_F10)
+    return false;
   const Qt::KeyboardModifiers mods =
       event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
                            Qt::MetaModifier);
