@@ -17,7 +17,11 @@ bin=$(realpath "$1")
 work=$(mktemp -d)
 pid=""
 wm=""
-trap 'kill $pid $wm 2>/dev/null || true; rm -rf "$work"' EXIT
+# The X server resets when its last client goes, and a client that connects meanwhile fails:
+# one client stays connected from the first phase to the second.
+xprop -root -spy >/dev/null 2>&1 &
+keeper=$!
+trap 'kill $pid $wm $keeper 2>/dev/null || true; rm -rf "$work"' EXIT
 cd "$work"
 # The game talks to this X server whatever platform the caller chose; its preferences and
 # the window manager's go to the scratch folder.
