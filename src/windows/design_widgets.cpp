@@ -4,18 +4,18 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <qdrawutil.h>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QProxyStyle>
-#include <QStyleFactory>
 #include <QRadioButton>
+#include <QStyleFactory>
 #include <QStyleOption>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QSvgRenderer>
+#include <qdrawutil.h>
 
 namespace shm {
 
@@ -33,6 +33,21 @@ QStringList SansFamilies() {
 QStringList ArialFamilies() {
   return {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
           QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")};
+}
+
+// Narrows a font (its height stays) until the width a text needs in it fits `width`. A few
+// steps are enough: the advance shrinks almost in proportion to the stretch.
+template <class Needed>
+QFont Narrowed(QFont font, int width, const Needed& needed) {
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    const int wanted = needed(QFontMetrics(font));
+    if (wanted <= width) break;
+    const int stretch = font.stretch() > 0 ? font.stretch() : 100;
+    const int narrower = std::max(50, stretch * width / wanted - (attempt > 0 ? 1 : 0));
+    if (narrower >= stretch) break;
+    font.setStretch(narrower);
+  }
+  return font;
 }
 
 // The application's style, with indicators no higher than the control that shows them.
@@ -186,17 +201,10 @@ void UseDesignFonts(QWidget* window,
 void FitLabelText(QLabel* label, int width) {
   const QString text = label->text();
   if (text.isEmpty() || width <= 0) return;
-  QFont font = label->font();
-  // A few steps are enough: the advance shrinks almost in proportion to the stretch.
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    const int advance = QFontMetrics(font).horizontalAdvance(text) + 2 * label->margin() + 1;
-    if (advance <= width) break;
-    const int stretch = font.stretch() > 0 ? font.stretch() : 100;
-    const int narrower = std::max(50, stretch * width / advance - (attempt > 0 ? 1 : 0));
-    if (narrower >= stretch) break;
-    font.setStretch(narrower);
-  }
-  label->setFont(font);
+  const int margins = 2 * label->margin() + 1;
+  label->setFont(Narrowed(label->font(), width, [&](const QFontMetrics& fm) {
+    return fm.horizontalAdvance(text) + margins;
+  }));
 }
 
 void FitIndicators(QWidget* window) {
@@ -228,18 +236,10 @@ void FitButtonText(QAbstractButton* button) {
                            &option, button)
           .width();
   if (width <= 0) return;
-  QFont font = button->font();
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    const QFontMetrics fm(font);
-    // The ink may reach past the advance by a pixel.
-    const int needed = std::max(fm.horizontalAdvance(text), fm.tightBoundingRect(text).right() + 1);
-    if (needed <= width) break;
-    const int stretch = font.stretch() > 0 ? font.stretch() : 100;
-    const int narrower = std::max(50, stretch * width / needed - (attempt > 0 ? 1 : 0));
-    if (narrower >= stretch) break;
-    font.setStretch(narrower);
-  }
-  button->setFont(font);
+  // The ink may reach a pixel past the advance.
+  button->setFont(Narrowed(button->font(), width, [&](const QFontMetrics& fm) {
+    return std::max(fm.horizontalAdvance(text), fm.tightBoundingRect(text).right() + 1);
+  }));
 }
 
 QRect LabelInk(const QLabel* label) {

@@ -28,9 +28,14 @@ QRect InkRect(const QFontMetrics& fm, const QString& text, const QRect& area,
   return ink.translated(lineRect.left(), lineRect.top() + fm.ascent());
 }
 
+// A widget drawn as it shows, in device pixels.
+QImage Picture(QWidget* widget) {
+  return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 // The control as the window shows it, in device pixels.
 QImage Shown(QWidget* window, QWidget* control) {
-  const QImage image = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage image = Picture(window);
   const qreal ratio = image.devicePixelRatio();
   const QRect r(control->mapTo(window, QPoint(0, 0)), control->size());
   return image.copy(QRect((r.topLeft() * ratio), r.size() * ratio));
@@ -160,8 +165,7 @@ void WindowScaleTest::labelsApart() {
 void WindowScaleTest::magnitColour() {
   auto* check = f->Control<QCheckBox>("chkMagnit");
   const QImage shown = Shown(&f->options, check);
-  const QImage image = f->options.grab().toImage();
-  const qreal ratio = image.devicePixelRatio();
+  const qreal ratio = Picture(check).devicePixelRatio();
   // The far right of the place holds no text: its colour is the background's.
   const int x = shown.width() - static_cast<int>(2 * ratio);
   for (int y = 1; y < shown.height() - 1; ++y)
@@ -174,7 +178,7 @@ void WindowScaleTest::bottomButtonsApart() {
   auto* start = f->Control<QPushButton>("cmdStart");
   auto* load = f->Control<QPushButton>("cmdLoad");
   QCOMPARE(start->geometry().right(), load->geometry().left());
-  const QImage image = f->options.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage image = Picture(&f->options);
   const qreal ratio = image.devicePixelRatio();
   const int top = static_cast<int>(start->y() * ratio);
   const int bottom = static_cast<int>((start->geometry().bottom() + 1) * ratio) - 1;
@@ -196,15 +200,21 @@ void WindowScaleTest::moreButtonInsideItsFrame() {
   auto* more = f->Control<QPushButton>("cmdMore");
   auto* frame = f->Control<QFrame>("shpGame");
   QCOMPARE(more->geometry().bottom(), frame->geometry().bottom());
-  const QImage image = f->options.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage image = Picture(&f->options);
   const qreal ratio = image.devicePixelRatio();
-  const QImage frameAlone = frame->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage frameAlone = Picture(frame);
   const int lineY = frameAlone.height() - 1;
   const QRgb lineColour = At(frameAlone, frameAlone.width() / 2, lineY);
   const int y = static_cast<int>(frame->y() * ratio) + lineY;
   for (int x = static_cast<int>(more->x() * ratio);
        x < static_cast<int>((more->geometry().right() + 1) * ratio); ++x)
     QVERIFY2(At(image, x, y) == lineColour, qPrintable(QStringLiteral("x %1").arg(x)));
+  // Nothing of the frame is drawn over the face.
+  const QImage alone = Picture(more);
+  const QImage shown = Shown(&f->options, more);
+  const int edge = static_cast<int>(std::ceil(ratio));
+  const QRect face = alone.rect().adjusted(edge, edge, -edge, -edge);
+  QCOMPARE(shown.copy(face), alone.copy(face));
 }
 
 // The field dialog's frames at their designed places: the caption stands on the frame's top
@@ -251,7 +261,7 @@ void WindowScaleTest::fieldFramesAsDesigned() {
     QVERIFY(option != nullptr);
     QCOMPARE(option->geometry(), px(twips));
   }
-  const QImage image = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage image = Picture(box);
   const qreal ratio = image.devicePixelRatio();
   // The top line: the first row, from the left, that carries the frame's line colour at the
   // far right of the frame.

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# End-to-end under a real window manager (openbox): the race window starts maximised, can be
-# restored and maximised again any number of times, and its restored border is fixed: a drag
-# on its corner leaves it at its restored size. Esc still asks its question after a menu was
-# opened and closed with Esc.
-# Usage: race_window_wm_e2e.sh <path to shmyakalki>   (run inside xvfb-run)
+# End-to-end: the race window in a real X server, first without a window manager, then under
+# one (openbox). In both, Esc still asks its question after a menu was opened and closed with
+# Esc. Under the window manager the window starts maximised, can be restored and maximised
+# again any number of times, and its restored border is fixed: a drag on its corner leaves it
+# at its restored size.
+# Usage: race_window_e2e.sh <path to shmyakalki>   (run inside xvfb-run)
 # Exits 77 (skipped) when openbox is missing.
 set -euo pipefail
 
@@ -16,7 +17,11 @@ bin=$(realpath "$1")
 work=$(mktemp -d)
 pid=""
 wm=""
-trap 'kill $pid $wm 2>/dev/null || true; rm -rf "$work"' EXIT
+# The X server resets when its last client goes, and a client that connects meanwhile fails:
+# one client stays connected from the first phase to the second.
+xprop -root -spy >/dev/null 2>&1 &
+keeper=$!
+trap 'kill $pid $wm $keeper 2>/dev/null || true; rm -rf "$work"' EXIT
 cd "$work"
 # The game talks to this X server whatever platform the caller chose; its preferences and
 # the window manager's go to the scratch folder.
@@ -84,27 +89,64 @@ check_offers_maximise() {
   [ -z "$max" ] || [ "$max" != "$min" ] || fail "restored, the size hints pin the window: $hints"
 }
 
+title='^Quorvane® Шмякалки™2000 Professional$'
+
+# Starts the game and a new race of two players (Enter is the options window's default
+# button); sets pid, options and race.
+start_race() {
+  "$bin" &
+  pid=$!
+  options=$(wait_window "$title")
+  race=""
+  for _ in 1 2 3 4 5; do
+    xdotool windowactivate --sync "$options" 2>/dev/null || xdotool windowfocus "$options" 2>/dev/null || true
+    sleep 0.3
+    xdotool key --clearmodifiers Return
+    for _ in $(seq 1 15); do
+      race=$(xdotool search --onlyvisible --name 'число играющих: 2, число погибших: 0' 2>/dev/null | head -n 1 || true)
+      [ -n "$race" ] && return 0
+      sleep 0.1
+    done
+  done
+  fail "no race window"
+}
+
+# "Гонка" opened with the mouse and closed with Esc. The next Esc may still leave the menu bar's
+# highlight; at the latest the one after it asks whether to abandon the race, and "Да" ends it.
+esc_after_menu() {
+  local box=""
+  xdotool windowactivate --sync "$race" 2>/dev/null || xdotool windowfocus "$race" 2>/dev/null || true
+  sleep 0.3
+  xdotool mousemove --window "$race" 25 9 click 1
+  sleep 0.5
+  xdotool key --clearmodifiers Escape
+  sleep 0.5
+  for _ in 1 2 3; do
+    xdotool key --clearmodifiers Escape
+    for _ in $(seq 1 10); do
+      box=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | grep -v -x -e "$options" | head -n 1 || true)
+      [ -n "$box" ] && break 2
+      sleep 0.1
+    done
+  done
+  [ -n "$box" ] || fail "$1: after a menu closed with Esc, Esc does not ask its question"
+  xdotool key --clearmodifiers Return  # "Да"
+  wait_until sh -c '! xdotool search --onlyvisible --name "число играющих" >/dev/null 2>&1' ||
+    fail "$1: the race window did not close after Да"
+}
+
+# Without a window manager.
+start_race
+esc_after_menu "without a window manager"
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+
+# Under openbox.
 openbox --sm-disable &
 wm=$!
 wait_until sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
   fail "openbox did not start"
-
-"$bin" &
-pid=$!
-options=$(wait_window '^Quorvane® Шмякалки™2000 Professional$')
-
-# Enter is the options window's default button: a new race of two players.
-for _ in 1 2 3 4 5; do
-  xdotool windowactivate --sync "$options" 2>/dev/null || true
-  sleep 0.3
-  xdotool key --clearmodifiers Return
-  race=$(xdotool search --onlyvisible --name 'число играющих: 2, число погибших: 0' 2>/dev/null | head -n 1 || true)
-  [ -n "$race" ] && break
-  sleep 1
-  race=$(xdotool search --onlyvisible --name 'число играющих: 2, число погибших: 0' 2>/dev/null | head -n 1 || true)
-  [ -n "$race" ] && break
-done
-[ -n "${race:-}" ] || fail "no race window"
+start_race
 
 wait_until maximised || fail "the race window did not start maximised: $(xprop -id "$race" _NET_WM_STATE)"
 
@@ -134,26 +176,6 @@ for round in 1 2; do
   sleep 0.5
 done
 
-# "Гонка" opened with the mouse and closed with Esc. The next Esc may still leave the menu bar's
-# highlight; at the latest the one after it asks whether to abandon the race.
-title='^Quorvane® Шмякалки™2000 Professional$'
-xdotool windowactivate --sync "$race" 2>/dev/null || true
-xdotool mousemove --window "$race" 25 9 click 1
-sleep 0.5
-xdotool key --clearmodifiers Escape
-sleep 0.5
-box=""
-for _ in 1 2 3; do
-  xdotool key --clearmodifiers Escape
-  for _ in $(seq 1 10); do
-    box=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | grep -v -x -e "$options" | head -n 1 || true)
-    [ -n "$box" ] && break 2
-    sleep 0.1
-  done
-done
-[ -n "$box" ] || fail "after a menu closed with Esc, Esc does not ask its question"
-xdotool key --clearmodifiers Return  # "Да"
-wait_until sh -c '! xdotool search --onlyvisible --name "число играющих" >/dev/null 2>&1' ||
-  fail "the race window did not close after Да"
+esc_after_menu "under a window manager"
 
 echo "e2e: passed"
