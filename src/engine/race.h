@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "move.h"
 #include "race_state.h"
 #include "window_ops.h"
 
@@ -51,7 +52,10 @@ class Race {
   Race(RaceState& state, RaceWindowOps& ops);
 
   RaceState& State() { return s_; }
+  const RaceState& State() const { return s_; }
   const RaceWindowModel& Window() const { return w_; }
+  // The board and the field as a move sees them now.
+  MoveRules Rules() const;
 
   // Race state.
   void ResetRace();
@@ -91,13 +95,12 @@ class Race {
   BeginRaceResult NewRace(const NewRaceSettings& settings);
 
  private:
-  Gamer& G(int i);
+  Gamer& G(int i) { return s_.Gamers.at(static_cast<std::size_t>(i)); }
   int Colour(int i) const;
   void StartBlink();
   void StopBlink();
   void TurnPassing();
   void Win(int winner, std::string_view commentaryBefore, std::string_view commentaryAfter);
-  bool Push(std::int64_t& x, std::int64_t& y, Gamer& P) const;
   int NextAlive(int from);
   void NormaliseCurg();
   void Closing();
@@ -105,6 +108,18 @@ class Race {
   RaceState& s_;
   RaceWindowOps& ops_;
   RaceWindowModel w_;
+
+  // Texts kept between calls: the survivors and the caption change only when somebody leaves
+  // or joins the race, so they are rebuilt only then; the others reuse their strings.
+  std::string survivors_;
+  std::string caption_;
+  std::array<std::string, kMaxGamers> survivorNames_;  // the names the two texts were built from
+  std::uint32_t survivorsKey_ = 0;  // alive players and count they were built from
+  bool survivorsBuilt_ = false;
+  std::string turnLabel_;
+  std::string remark_;
+  std::string message_;
+  std::string commentary_;
 };
 
 // Rounds to the nearest whole number, a half to the even neighbour, held to 16 bits.
