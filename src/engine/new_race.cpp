@@ -51,6 +51,13 @@ BeginRaceResult Race::NewRace(const NewRaceSettings& settings) {
     }
   }
 
+  // Every new race sizes the frame the race window is created with. In the game that is always
+  // the frame it holds here; starting again in a window that still shows a race must not grow
+  // the field once more (the runner can start any number of races in one window).
+  const FieldRect created;
+  w_.field.width = created.width;
+  w_.field.height = created.height;
+  w_.field.hatch = created.hatch;
   if (s_.BigMagnit) {
     w_.field.width += 2400;
     w_.field.height += 600;
