@@ -7,6 +7,14 @@ namespace shm {
 
 void Race::KeyPress(int code) {
   if (s_.Locked || !w_.open) return;
+  // The computer presses the keys of its own players; Esc stays with the people.
+  if (code != kKeyEsc && ComputersTurn()) return;
+  HandleKey(code);
+  UpdateThink();
+}
+
+void Race::HandleKey(int code) {
+  if (s_.Locked || !w_.open) return;
 
   int h = 0;
   int v = 0;

@@ -26,6 +26,17 @@ int Race::Colour(int i) const {
   return s_.GamerColor[static_cast<std::size_t>(i)];
 }
 
+StartPoint StartNode(int slot, std::int16_t MW, std::int16_t MH) {
+  const std::int32_t w = MW * kStep;
+  const std::int32_t h = MH * kStep;
+  const std::int32_t midX = (MW / 2) * kStep;
+  const std::int32_t midY = (MH / 2) * kStep;
+  const std::array<StartPoint, kMaxGamers> starts = {{
+      {0, 0}, {w, h}, {0, h}, {w, 0}, {0, midY}, {midX, 0}, {w, midY}, {midX, h},
+  }};
+  return starts[static_cast<std::size_t>(std::clamp(slot, 1, kMaxGamers) - 1)];
+}
+
 MoveRules Race::Rules() const {
   MoveRules r;
   r.MW = s_.MW;
@@ -49,16 +60,10 @@ void Race::ResetRace() {
   }
 
   if (s_.Placed) {
-    const std::int32_t w = s_.MW * kStep;
-    const std::int32_t h = s_.MH * kStep;
-    const std::int32_t midX = (s_.MW / 2) * kStep;
-    const std::int32_t midY = (s_.MH / 2) * kStep;
-    const std::array<std::pair<std::int32_t, std::int32_t>, kMaxGamers> starts = {{
-        {0, 0}, {w, h}, {0, h}, {w, 0}, {0, midY}, {midX, 0}, {w, midY}, {midX, h},
-    }};
     for (int i = 1; i <= kMaxGamers; ++i) {
-      G(i).CX = starts[static_cast<std::size_t>(i - 1)].first;
-      G(i).CY = starts[static_cast<std::size_t>(i - 1)].second;
+      const StartPoint p = StartNode(i, s_.MW, s_.MH);
+      G(i).CX = p.x;
+      G(i).CY = p.y;
     }
   } else {
     for (int i = 1; i <= count; ++i) {

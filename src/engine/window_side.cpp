@@ -41,6 +41,11 @@ void Race::ShowTarg(int Num) {
   const Gamer& g = G(Num);
   w_.targVisible = true;
   ops_.ShowTarg(std::int64_t{g.CX} + g.CVX - kStep, std::int64_t{g.CY} + g.CVY - kStep);
+  if (s_.DangerOn && advisor_ != nullptr) {
+    marks_.clear();
+    advisor_->DangerMarks(*this, Num, marks_);
+    for (const NodeMark& m : marks_) ops_.ShowMark(m.x, m.y, m.kind);
+  }
 }
 
 void Race::HideTarg() {
@@ -109,6 +114,7 @@ void Race::FLoad() {
     ops_.Message(Build(message_, {texts::kPlaceChoose, name}), Icon::Information);
     ops_.SetCaption(Build(caption_, {texts::kPlaceCaption1, name}));
     survivorsBuilt_ = false;  // the race caption must be built again
+    UpdateThink();
     return;
   }
 
@@ -123,6 +129,7 @@ void Race::FLoad() {
   s_.Locked = false;
   ShowTarg(s_.Curg);
   UpdateG();
+  UpdateThink();
 }
 
 void Race::UpdateG() {
@@ -168,6 +175,7 @@ void Race::PauseTick() {
   s_.Locked = false;
   ShowTarg(s_.Curg);
   StartBlink();
+  UpdateThink();
 }
 
 void Race::ClearTraces() {
@@ -200,6 +208,10 @@ void Race::EndRace() {
   w_.open = false;
   w_.pauseRunning = false;
   w_.blinkRunning = false;
+  if (w_.thinkRunning) {
+    w_.thinkRunning = false;
+    ops_.SetThinkTimer(false);
+  }
   Closing();
   ops_.CloseWindow();
 }
