@@ -19,8 +19,9 @@ int Race::Mover() const {
   return c;
 }
 
+// Without a computer to play them (no advisor), the computer's slots are played at the keyboard.
 bool Race::ComputersTurn() const {
-  return s_.Gamers[static_cast<std::size_t>(Mover())].Computer != 0;
+  return advisor_ != nullptr && s_.Gamers[static_cast<std::size_t>(Mover())].Computer != 0;
 }
 
 // The think timer runs exactly while the race waits for a key that the computer must press.
