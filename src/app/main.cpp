@@ -7,6 +7,7 @@
 #include "platform/clipboard.h"
 #include "platform/file_dialogs.h"
 #include "platform/message_boxes.h"
+#include "platform/preferences.h"
 #include "platform/random_source.h"
 #include "platform/translation.h"
 #include "platform/victory_sound.h"
@@ -15,9 +16,7 @@
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Shmyakalki"));
-  QApplication::setOrganizationName(QStringLiteral("Quorvane"));
-  QApplication::setDesktopFileName(QStringLiteral("org.quorvane.Shmyakalki"));
+  shm::SetApplicationIdentity();
   // The options window ends the program when it closes, not the last window closed: between
   // the splash and the options window no window may be shown at all.
   QApplication::setQuitOnLastWindowClosed(false);

@@ -1,4 +1,4 @@
-# Message boxes, clipboard, sound, pointer, random numbers, translation.
+# Message boxes, clipboard, sound, pointer, random numbers, translation, preferences.
 target_sources(shm_platform
   PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/message_boxes.cpp
@@ -6,6 +6,7 @@ target_sources(shm_platform
     ${CMAKE_CURRENT_LIST_DIR}/random_source.cpp
     ${CMAKE_CURRENT_LIST_DIR}/translation.cpp
     ${CMAKE_CURRENT_LIST_DIR}/victory_sound.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/preferences.cpp
   PUBLIC
     FILE_SET HEADERS BASE_DIRS ${CMAKE_CURRENT_LIST_DIR}/..
     FILES
@@ -16,7 +17,8 @@ target_sources(shm_platform
       ${CMAKE_CURRENT_LIST_DIR}/clipboard.h
       ${CMAKE_CURRENT_LIST_DIR}/random_source.h
       ${CMAKE_CURRENT_LIST_DIR}/translation.h
-      ${CMAKE_CURRENT_LIST_DIR}/victory_sound.h)
+      ${CMAKE_CURRENT_LIST_DIR}/victory_sound.h
+      ${CMAKE_CURRENT_LIST_DIR}/preferences.h)
 
 # Our own victory fanfare (assets/sounds/make_victory_sound.py makes it), played when
 # "tada.wav" is missing. Added as its own resource object so the static library keeps it.

@@ -19,3 +19,10 @@ add_test(NAME platform_services_tests COMMAND platform_services_tests)
 
 set_tests_properties(race_window_tests platform_services_tests PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+
+# The preferences file beside race.cfg.
+add_executable(preferences_tests ${CMAKE_CURRENT_LIST_DIR}/preferences_test.cpp)
+set_target_properties(preferences_tests PROPERTIES AUTOMOC ON)
+target_link_libraries(preferences_tests PRIVATE shm_platform Qt6::Test)
+shm_qt_strict(preferences_tests)
+add_test(NAME preferences_tests COMMAND preferences_tests)
