@@ -124,6 +124,7 @@ class Race {
   RaceWindowOps& ops_;
   RaceWindowModel w_;
   KeyAdvisor* advisor_ = nullptr;
+  bool thinking_ = false;  // the computer's key is being handled
   std::vector<NodeMark> marks_;
 
   // Texts kept between calls: the survivors and the caption change only when somebody leaves

@@ -33,15 +33,19 @@ void Race::UpdateThink() {
 }
 
 void Race::ThinkTick() {
-  if (!w_.open || !w_.thinkRunning) return;
+  // A tick that comes while the computer's own key is still being handled (its message boxes
+  // run their own event loop) waits for the next one.
+  if (!w_.open || !w_.thinkRunning || thinking_) return;
   if (s_.Locked || advisor_ == nullptr || !ComputersTurn()) {
     UpdateThink();
     return;
   }
   const int player = Mover();
+  thinking_ = true;
   const int code = advisor_->ChooseKey(*this, player);
   ops_.ComputerKey(player, code);
   HandleKey(code);
+  thinking_ = false;
   UpdateThink();
 }
 

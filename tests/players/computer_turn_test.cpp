@@ -98,6 +98,35 @@ TEST(ComputerTurn, ComputerMovesFirstAndTickWithoutTimerDoesNothing) {
   EXPECT_TRUE(g.window.calls.empty());
 }
 
+// A window whose message boxes let the think timer tick while they are open, as a modal box's
+// own event loop does.
+class TickingBoxes : public ThinkWindow {
+ public:
+  Race* race = nullptr;
+  Answer Message(const std::string& text, Icon icon, Buttons buttons, const std::string& title) override {
+    if (race != nullptr) race->ThinkTick();
+    return ThinkWindow::Message(text, icon, buttons, title);
+  }
+};
+
+TEST(ComputerTurn, TickDuringTheComputersOwnMessageBoxWaits) {
+  RaceState state;
+  TickingBoxes window;
+  Race race(state, window);
+  ComputerPlayers computer(1);
+  race.SetAdvisor(&computer);
+  NewRaceSettings s = Settings({1, 1});
+  s.manual = true;  // placement shows a box after each of the computer's confirmations
+  race.NewRace(s);
+  window.race = &race;
+  window.calls.clear();
+  race.ThinkTick();  // Enter: player 1 placed, a box opens for player 2
+  int keys = 0;
+  for (const std::string& c : window.calls) keys += c.rfind("computer ", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(keys, 1) << "no second key while the first one's box is open";
+  EXPECT_EQ(state.Curg, 2);
+}
+
 TEST(ComputerTurn, PlacementWalksTheCursorAndConfirms) {
   Game g;
   NewRaceSettings s = Settings({3, 3});
