@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/race.h"
+#include "players/computer_players.h"
 #include "race_files.h"
 #include "script_window.h"
 
@@ -42,6 +43,23 @@ long long Number(std::string_view word, long long lo, long long hi, const char* 
   return value;
 }
 
+// What a name box keeps of a typed text: its first 20 characters (counted as the box counts
+// them, a character beyond the Basic Multilingual Plane as two).
+std::string NameBoxText(std::string_view text) {
+  constexpr int kNameBoxLength = 20;
+  int units = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const int width = lead >= 0xF0 ? 2 : 1;
+    if (units + width > kNameBoxLength) break;
+    units += width;
+    ++i;
+    while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+  }
+  return std::string(text.substr(0, i));
+}
+
 void Arity(const std::vector<std::string_view>& w, std::size_t n) {
   if (w.size() != n)
     throw BadLine{"\"" + std::string(w[0]) + "\" takes " + std::to_string(n - 1) +
@@ -55,6 +73,7 @@ class Interpreter {
     state_.GamerCount = 2;
     state_.Placed = false;
     settings_.names = {"Зяблик", "Пончик", "Шуруп", "Бобёр", "Кексик", "Ёжик", "Чижик", "Болтик"};
+    race_.SetAdvisor(&computer_);
   }
 
   void Run(std::string_view line) {
@@ -73,7 +92,7 @@ class Interpreter {
       // The text is the rest of the line after one blank; it may be empty or hold blanks.
       const std::size_t textStart = 5 + w[1].size() + 1;
       settings_.names[static_cast<std::size_t>(k - 1)] =
-          textStart <= line.size() ? std::string(line.substr(textStart)) : std::string();
+          textStart <= line.size() ? NameBoxText(line.substr(textStart)) : std::string();
     } else if (cmd == "set") {
       Arity(w, 3);
       Set(w[1], Number(w[2], 0, 1, "a flag") == 1);
@@ -112,8 +131,19 @@ class Interpreter {
         race_.PauseTick();
       else if (w[1] == "blink")
         race_.BlinkTick();
+      else if (w[1] == "think")
+        race_.ThinkTick();
       else
-        throw BadLine{"a tick is \"pause\" or \"blink\""};
+        throw BadLine{"a tick is \"pause\", \"blink\" or \"think\""};
+    } else if (cmd == "computer") {
+      Arity(w, 3);
+      const auto k = Number(w[1], 1, kMaxGamers, "the slot");
+      settings_.computer[static_cast<std::size_t>(k - 1)] =
+          static_cast<int>(Number(w[2], 0, kMaxComputerLevel, "the level"));
+    } else if (cmd == "seed") {
+      Arity(w, 2);
+      computer_.Seed(static_cast<std::uint64_t>(
+          Number(w[1], 0, std::numeric_limits<long long>::max(), "the seed")));
     } else if (cmd == "clear") {
       Arity(w, 1);
       race_.ClearTraces();
@@ -140,6 +170,7 @@ class Interpreter {
     else if (name == "BigMagnit") state_.BigMagnit = on;
     else if (name == "VertMagnit") state_.VertMagnit = on;
     else if (name == "HatchMagnit") state_.HatchMagnit = on;
+    else if (name == "DangerOn") state_.DangerOn = on;  // the marks, at once
     else throw BadLine{"unknown flag \"" + std::string(name) + "\""};
   }
 
@@ -159,6 +190,7 @@ class Interpreter {
   ScriptWindow window_;
   Race race_;
   NewRaceSettings settings_;
+  players::ComputerPlayers computer_;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "com_dlg.h"
 #include "engine/race.h"
+#include "terminal.h"
 
 // The race file: a saved race, section "Save", extension ".rsv".
 namespace shm {
@@ -15,6 +16,9 @@ namespace shm {
 struct LoadOptions {
   bool xOn = true;        // chkX
   bool selTargOn = true;  // chkSelTarg
+  // Per slot: a level 1 to 3 makes the slot the computer's whatever the file says; 0 leaves it
+  // to the file (the headless runner's "computer" command; the game passes none).
+  std::array<int, kMaxGamers> computer{};
 };
 
 // One player as a race file stores it.
@@ -25,6 +29,7 @@ struct StoredGamer {
   std::int32_t cy = 0;
   std::int32_t cvx = 0;
   std::int32_t cvy = 0;
+  std::int16_t computer = 0;  // N<i>Computer: 0 a person, 1 to 3 the computer's level
 };
 
 // Every value of a race file, read and converted, before any of it reaches the race.
@@ -40,13 +45,14 @@ struct RaceFileValues {
 // the empty last line that WriteText adds.
 QString RaceToText(const RaceState& state);
 
-// Reads every value of the race file at the path. A value beyond its range is a FileFailure.
-RaceFileValues ReadRaceFile(const QString& path);
+// Reads every value of the race file at the path, in one reading of the file. A value beyond
+// its range, and a file that cannot be opened or read or is no ordinary file, is a FileFailure.
+RaceFileValues ReadRaceFile(const FilePath& path);
 
 // Reads the race file into the race state and starts the race in the race window. Every value
 // is read and converted before anything changes: a failure (a FileFailure for the caller)
 // leaves the race state and the race window as they were.
-void LoadRace(Race& race, RaceWindowOps& ops, const QString& path, const LoadOptions& options);
+void LoadRace(Race& race, RaceWindowOps& ops, const FilePath& path, const LoadOptions& options);
 
 // Whether the path ends in ".rsv", in any letter case.
 bool HasRaceExtension(const QString& path);
@@ -58,7 +64,7 @@ void OpenRace(Race& race, RaceWindowOps& ops, FileDialogs& dialogs, QObject* own
               const LoadOptions& options);
 
 // The same flows for a path already chosen, from the extension check on.
-void SaveRaceTo(const RaceState& state, MessageBoxes& boxes, const QString& path);
-void OpenRaceFrom(Race& race, RaceWindowOps& ops, const QString& path, const LoadOptions& options);
+void SaveRaceTo(const RaceState& state, MessageBoxes& boxes, const FilePath& path);
+void OpenRaceFrom(Race& race, RaceWindowOps& ops, const FilePath& path, const LoadOptions& options);
 
 }  // namespace shm

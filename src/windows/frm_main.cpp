@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QResizeEvent>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,8 @@ namespace {
 
 constexpr int kPauseMs = 1000;
 constexpr int kTargTimerMs = 400;
+// How long a size given by the window manager must stand before the restored size comes back.
+constexpr int kSettleMs = 250;
 constexpr double kRestoredWidthTwips = 8760;
 constexpr double kRestoredHeightTwips = 6135;
 constexpr std::int64_t kLabelsAboveBottomTwips = 1000;
@@ -77,6 +80,9 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui
   pause_.setInterval(kPauseMs);
   targTimer_.setObjectName(QStringLiteral("TargTimer"));
   targTimer_.setInterval(kTargTimerMs);
+  keepRestoredSize_.setSingleShot(true);
+  keepRestoredSize_.setInterval(kSettleMs);
+  connect(&keepRestoredSize_, &QTimer::timeout, this, &frmMain::KeepRestoredSize);
 
   const std::array<std::pair<QAction*, MenuItem>, 7> items = {{
       {ui_->mnuItemSave, MenuItem::Save},
@@ -184,9 +190,12 @@ void frmMain::CloseByProgram() {
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && !closingByProgram_) {
     auto* widget = qobject_cast<QWidget*>(watched);
-    // The menu bar keeps its own keys while it is being worked with the keyboard.
-    if (widget && widget->window() == this && !qobject_cast<QMenuBar*>(widget) &&
-        !qobject_cast<QMenu*>(widget)) {
+    // The menu bar keeps its own keys only while one of its menus is highlighted. Once its
+    // navigation ends it may still hold the keyboard focus (the window has no other control
+    // to hand it back to), and the race keys are still the race's.
+    const auto* bar = qobject_cast<QMenuBar*>(widget);
+    const bool menuNavigation = (bar && bar->activeAction()) || qobject_cast<QMenu*>(widget);
+    if (widget && widget->window() == this && !menuNavigation) {
       const int code = RaceKeyCode(*static_cast<QKeyEvent*>(event));
       if (code >= 0) {
         event->accept();
@@ -208,8 +217,18 @@ void frmMain::changeEvent(QEvent* event) {
   if (event->type() == QEvent::WindowStateChange) ApplyBorder();
 }
 
+void frmMain::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) &&
+      size() != restored_)
+    keepRestoredSize_.start();
+}
+
 // A fixed border: the restored window cannot be resized by dragging its edges; maximised it
-// fills the screen.
+// fills the screen, and it can be maximised again after every restore. Window managers offer
+// maximise only to windows whose size hints allow growing, so the restored size is not pinned
+// by a maximum: the hints keep the window from shrinking, and a window dragged larger returns
+// to its restored size.
 void frmMain::ApplyBorder() {
   if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
     LiftSizeLimits();
@@ -218,12 +237,21 @@ void frmMain::ApplyBorder() {
 }
 
 void frmMain::Restore() {
-  setFixedSize(restored_);
+  setMinimumSize(restored_);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  if (size() != restored_) resize(restored_);
   // Restored for the first time after the maximised show: centred on the screen.
   if (isVisible() && !centred_) {
     centred_ = true;
     if (const QScreen* scr = screen()) move(scr->availableGeometry().center() - rect().center());
   }
+}
+
+void frmMain::KeepRestoredSize() {
+  // The window manager reports a new size before it reports a new state: what counts is the
+  // state once the size has settled.
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
+  if (size() != restored_) resize(restored_);
 }
 
 void frmMain::LiftSizeLimits() {

@@ -65,6 +65,7 @@ class frmMain final : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   struct LabelPlace {
@@ -75,10 +76,12 @@ class frmMain final : public QMainWindow {
   void ApplyBorder();
   void LiftSizeLimits();
   void Restore();
+  void KeepRestoredSize();
 
   std::unique_ptr<Ui::frmMain> ui_;
   QTimer pause_;
   QTimer targTimer_;
+  QTimer keepRestoredSize_;
   std::array<LabelPlace, 3> labels_{};
   bool labelsPlaced_ = false;
   bool closingByProgram_ = false;

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cmath>
 
+#include "windows/design_widgets.h"
+
 namespace shm {
 
 namespace {
@@ -151,7 +153,8 @@ void RaceWindowHost::SetSurvivors(const std::string& text) {
 }
 
 void RaceWindowHost::SetCaption(const std::string& text) {
-  if (window_) window_->setWindowTitle(Text(text));
+  // Captions hold players' names, which may hold anything.
+  if (window_) window_->setWindowTitle(ExactCaption(Text(text)));
 }
 
 // ---------------------------------------------------------------- timers

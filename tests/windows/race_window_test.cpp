@@ -154,6 +154,8 @@ class RaceWindowTest : public QObject {
   void crushUpdatesCaptionFirst();
   void closeQuestions_data();
   void closeQuestions();
+  void escAsksAfterMenus_data();
+  void escAsksAfterMenus();
   void clipboardHoldsPictureOnly();
   void clipboardFailure_data();
   void clipboardFailure();
@@ -163,9 +165,12 @@ class RaceWindowTest : public QObject {
   void fieldLooks_data();
   void fieldLooks();
   void manualPlacementByKeys();
+  void captionsShowNamesExactly_data();
+  void captionsShowNamesExactly();
   void closeBoxRunsClosingOnce();
   void labelsAtBottom();
   void outerSizeIsMaximised();
+  void maximisedAgainAfterRestore();
   void menuActionsReachTheirWindows_data();
   void menuActionsReachTheirWindows();
   void screenshot();
@@ -236,12 +241,13 @@ void RaceWindowTest::windowAsCreated() {
   const QImage picture = b->Picture();
   QCOMPARE(CountIn(picture, picture.rect(), [](QRgb p) { return p != kBackground; }), 0);
 
-  // A fixed border: the restored window takes its designed size and cannot be dragged larger.
+  // A fixed border: the restored window takes its designed size and cannot be dragged smaller;
+  // no maximum pins it, for window managers offer maximise only to a window that may grow.
   const QSize restored(static_cast<int>(std::lround(b->Scale().X(8760))),
                        static_cast<int>(std::lround(b->Scale().Y(6135))));
   QCOMPARE(w->RestoredSize(), restored);
   QCOMPARE(w->minimumSize(), restored);
-  QCOMPARE(w->maximumSize(), restored);
+  QCOMPARE(w->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
 }
 
 void RaceWindowTest::menuBar_data() {
@@ -559,6 +565,65 @@ void RaceWindowTest::closeQuestions() {
   }
 }
 
+// A menu opened and closed in any way leaves Esc asking its question. Keys go to the window as
+// the system delivers them, to whichever control has the keyboard focus.
+void RaceWindowTest::escAsksAfterMenus_data() {
+  QTest::addColumn<QString>("how");
+  QTest::newRow("clicked open, closed with Esc") << QStringLiteral("mouse, esc");
+  QTest::newRow("clicked open, closed by a click") << QStringLiteral("mouse, click");
+  QTest::newRow("Alt+Г, closed with Esc") << QStringLiteral("alt, esc");
+  QTest::newRow("Alt pressed and released") << QStringLiteral("alt only");
+}
+
+void RaceWindowTest::escAsksAfterMenus() {
+  QFETCH(QString, how);
+  Game game;
+  QVERIFY(game.race.NewRace(Settings()).started);
+  frmMain* w = game.Window();
+  QVERIFY(QTest::qWaitForWindowActive(w));
+  QWindow* window = w->windowHandle();
+  QMenuBar* bar = w->menuBar();
+  const QRect race = bar->actionGeometry(bar->actions().at(0));
+
+  if (how.startsWith(QStringLiteral("mouse"))) {
+    QTest::mouseClick(bar, Qt::LeftButton, {}, race.center());
+  } else if (how == QStringLiteral("alt, esc")) {
+    QTest::sendKeyEvent(QTest::Click, window, static_cast<Qt::Key>(0x0413), QStringLiteral("г"),
+                        Qt::AltModifier);
+  } else {
+    QTest::keyPress(window, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(window, Qt::Key_Alt);
+  }
+  if (how != QStringLiteral("alt only")) {
+    QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+    QWidget* popup = QApplication::activePopupWidget();
+    if (how.endsWith(QStringLiteral("esc")))
+      QTest::keyClick(popup, Qt::Key_Escape);
+    else
+      QTest::mouseClick(popup, Qt::LeftButton, {}, QPoint(popup->width() + 5, popup->height() + 5));
+    QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+  }
+  QVERIFY(game.messages.shown.empty());
+
+  // The first Esc may still leave the menu bar's own navigation, as menu bars do; from then on
+  // every Esc asks, and the digits still move.
+  for (int attempt = 0; attempt < 2 && game.messages.shown.empty(); ++attempt) {
+    game.messages.answers.push_back(Answer::No);
+    QTest::keyClick(window, Qt::Key_Escape);
+  }
+  QCOMPARE(game.messages.shown.size(), std::size_t{1});
+  QCOMPARE(game.messages.shown[0].text, std::string(texts::kEscQuestion));
+  for (std::size_t n = 2; n <= 3; ++n) {
+    game.messages.answers.push_back(Answer::No);
+    QTest::keyClick(window, Qt::Key_Escape);
+    QCOMPARE(game.messages.shown.size(), n);
+  }
+  game.messages.answers.clear();
+  QTest::keyClick(window, Qt::Key_6);
+  QCOMPARE(game.state.Gamers[1].CX, 300);
+  QVERIFY(game.Window() == w);
+}
+
 // ---------------------------------------------------------------- clipboard
 
 void RaceWindowTest::clipboardHoldsPictureOnly() {
@@ -787,6 +852,35 @@ void RaceWindowTest::manualPlacementByKeys() {
   QVERIFY(At(game.Composed(), 1, 1) != kCursorRed);
 }
 
+// The caption shows a name as it is, also where it holds what the window system would read as
+// a placeholder for the "modified" mark.
+void RaceWindowTest::captionsShowNamesExactly_data() {
+  QTest::addColumn<QString>("name");
+  QTest::newRow("the mark alone") << QStringLiteral("[*]");
+  QTest::newRow("after a name") << QStringLiteral("Вася[*]");
+  QTest::newRow("twice in a row") << QStringLiteral("[*][*]");
+  QTest::newRow("three times in a row") << QStringLiteral("[*][*][*]");
+  QTest::newRow("apart") << QStringLiteral("a[*]b[*]c");
+  QTest::newRow("nested") << QStringLiteral("[[*]*]");
+  QTest::newRow("unclosed") << QStringLiteral("[*");
+}
+
+void RaceWindowTest::captionsShowNamesExactly() {
+  QFETCH(QString, name);
+  Game game;
+  NewRaceSettings s = Settings();
+  s.manual = true;
+  s.names[0] = name.toStdString();
+  s.names[1] = (name + QStringLiteral("2")).toStdString();
+  QVERIFY(game.race.NewRace(s).started);
+  frmMain* w = game.Window();
+  QVERIFY(w->windowHandle() != nullptr);
+  QCOMPARE(w->windowHandle()->title(), Q(texts::kPlaceCaption1) + name);
+
+  QTest::keyClick(w, Qt::Key_Return);
+  QCOMPARE(w->windowHandle()->title(), Q(texts::kPlaceCaption2) + name + QStringLiteral("2"));
+}
+
 // ---------------------------------------------------------------- closing
 
 void RaceWindowTest::closeBoxRunsClosingOnce() {
@@ -851,6 +945,31 @@ void RaceWindowTest::outerSizeIsMaximised() {
                                                                screen->logicalDotsPerInchY())));
   QVERIFY(game.race.NewRace(Settings()).started);
   QVERIFY(game.Window()->isMaximized());
+}
+
+// Maximised, restored, maximised again, any number of times; the restored window keeps its
+// size, also when something makes it larger.
+void RaceWindowTest::maximisedAgainAfterRestore() {
+  Game game;
+  QVERIFY(game.race.NewRace(Settings()).started);
+  frmMain* w = game.Window();
+  QVERIFY(QTest::qWaitForWindowExposed(w));
+  const QSize full = w->screen()->availableGeometry().size();
+  QTRY_COMPARE(w->frameGeometry().size(), full);
+  for (int round = 0; round < 2; ++round) {
+    w->showNormal();
+    QTRY_COMPARE(w->size(), w->RestoredSize());
+    QCOMPARE(w->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    QCOMPARE(w->minimumSize(), w->RestoredSize());
+
+    w->resize(w->RestoredSize() + QSize(40, 30));
+    QTRY_COMPARE(w->size(), w->RestoredSize());
+
+    w->showMaximized();
+    QVERIFY(w->isMaximized());
+    QTRY_COMPARE(w->frameGeometry().size(), full);
+    QCOMPARE(w->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+  }
 }
 
 void RaceWindowTest::menuActionsReachTheirWindows_data() {
