@@ -30,7 +30,10 @@ int main(int argc, char* argv[]) {
 
   // The race state lives for the whole run.
   shm::RaceState state;
+  // The board's zoom and palette are remembered in the preferences file.
+  shm::Preferences boardPreferences;
   shm::RaceWindowHost host(messages, clipboard, sound, random);
+  host.SetPreferences(&boardPreferences);
   shm::Race race(state, host);
   host.SetRace(&race);
 

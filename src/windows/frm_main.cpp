@@ -15,6 +15,7 @@
 
 #include "engine/texts.h"
 #include "files/terminal.h"
+#include "windows/race_input.h"
 #include "ui_frm_main.h"
 
 namespace shm {
@@ -56,7 +57,8 @@ int RaceKeyCode(const QKeyEvent& event) {
   // The character, not the key: the keypad gives digits only with NumLock on.
   const QString text = event.text();
   if (text.size() == 1 && text.at(0) >= u'1' && text.at(0) <= u'9') return text.at(0).unicode();
-  return -1;
+  // Keys that stand for the digits: the keypad with NumLock off, arrows, the letter block.
+  return SteeringKeyCode(event);
 }
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::frmMain>()) {
@@ -95,6 +97,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui
   }};
   for (const auto& [action, item] : items)
     connect(action, &QAction::triggered, this, [this, which = item] { emit menuChosen(which); });
+  AddShortcuts();
+  AddServiceEntries();
 
   // The picture covers the client area of the maximised window, whatever size the window has.
   const QScreen* scr = screen();
@@ -102,6 +106,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui
   ui_->board->ResetPicture(available);
   ApplyLabelPlaces();
   connect(ui_->board, &BoardView::resized, this, &frmMain::ApplyLabelPlaces);
+  connect(ui_->board, &BoardView::clicked, this, &frmMain::OnBoardClick);
 
   const TwipScale& scale = ui_->board->Scale();
   restored_ = QSize(Round(scale.X(kRestoredWidthTwips)), Round(scale.Y(kRestoredHeightTwips)));
@@ -190,6 +195,8 @@ void frmMain::CloseByProgram() {
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && !closingByProgram_) {
     auto* widget = qobject_cast<QWidget*>(watched);
+    // Menus by F10, by the physical keys of their mnemonics, and shortcuts by position.
+    if (widget && MenuKey(widget, *static_cast<QKeyEvent*>(event))) return true;
     // The menu bar keeps its own keys only while one of its menus is highlighted. Once its
     // navigation ends it may still hold the keyboard focus (the window has no other control
     // to hand it back to), and the race keys are still the race's.
@@ -205,6 +212,21 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::OnBoardClick(QPointF twips, bool twice) {
+  if (closingByProgram_) return;
+  const BoardView* board = ui_->board;
+  // The cursor is up only while players are being placed.
+  if (board->CursorVisible()) {
+    emit placementClick(NearestNode(twips.x()), NearestNode(twips.y()), twice);
+    return;
+  }
+  // The frame is up only while the mover may press a key.
+  if (twice || !board->TargVisible()) return;
+  const BoardView::TargLine& top = board->Targ()[2];  // from the frame's top left corner
+  const int code = NodeKeyCode(top.x1 + 300, top.y1 + 300, twips.x(), twips.y());
+  if (code >= 0) emit keyCode(code);
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
