@@ -14,7 +14,7 @@ FilePath Path(const std::string& path) { return FilePath::FromBytes(path); }
 // The open flow from its extension check on: every message it shows goes to the output.
 bool ScriptLoad(Race& race, RaceWindowOps& window, const NewRaceSettings& options,
                 const std::string& path, std::string& /*error*/) {
-  OpenRaceFrom(race, window, Path(path), LoadOptions{options.xOn, options.selTargOn});
+  OpenRaceFrom(race, window, Path(path), LoadOptions{options.xOn, options.selTargOn, options.computer});
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/race.h"
+#include "players/computer_players.h"
 #include "race_files.h"
 #include "script_window.h"
 
@@ -72,6 +73,7 @@ class Interpreter {
     state_.GamerCount = 2;
     state_.Placed = false;
     settings_.names = {"Зяблик", "Пончик", "Шуруп", "Бобёр", "Кексик", "Ёжик", "Чижик", "Болтик"};
+    race_.SetAdvisor(&computer_);
   }
 
   void Run(std::string_view line) {
@@ -129,8 +131,19 @@ class Interpreter {
         race_.PauseTick();
       else if (w[1] == "blink")
         race_.BlinkTick();
+      else if (w[1] == "think")
+        race_.ThinkTick();
       else
-        throw BadLine{"a tick is \"pause\" or \"blink\""};
+        throw BadLine{"a tick is \"pause\", \"blink\" or \"think\""};
+    } else if (cmd == "computer") {
+      Arity(w, 3);
+      const auto k = Number(w[1], 1, kMaxGamers, "the slot");
+      settings_.computer[static_cast<std::size_t>(k - 1)] =
+          static_cast<int>(Number(w[2], 0, kMaxComputerLevel, "the level"));
+    } else if (cmd == "seed") {
+      Arity(w, 2);
+      computer_.Seed(static_cast<std::uint64_t>(
+          Number(w[1], 0, std::numeric_limits<long long>::max(), "the seed")));
     } else if (cmd == "clear") {
       Arity(w, 1);
       race_.ClearTraces();
@@ -157,6 +170,7 @@ class Interpreter {
     else if (name == "BigMagnit") state_.BigMagnit = on;
     else if (name == "VertMagnit") state_.VertMagnit = on;
     else if (name == "HatchMagnit") state_.HatchMagnit = on;
+    else if (name == "DangerOn") state_.DangerOn = on;  // the marks, at once
     else throw BadLine{"unknown flag \"" + std::string(name) + "\""};
   }
 
@@ -176,6 +190,7 @@ class Interpreter {
   ScriptWindow window_;
   Race race_;
   NewRaceSettings settings_;
+  players::ComputerPlayers computer_;
 };
 
 }  // namespace

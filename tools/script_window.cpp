@@ -90,6 +90,18 @@ void ScriptWindow::SetBlinkTimer(bool running) {
   out_ << "blink " << (running ? "start" : "stop") << '\n';
 }
 
+void ScriptWindow::SetThinkTimer(bool running) {
+  out_ << "think " << (running ? "start" : "stop") << '\n';
+}
+
+void ScriptWindow::ComputerKey(int player, int code) {
+  out_ << "computer " << player << " key " << code << '\n';
+}
+
+void ScriptWindow::ShowMark(std::int64_t x, std::int64_t y, MarkKind kind) {
+  out_ << "mark " << x << ' ' << y << ' ' << (kind == MarkKind::Doomed ? "doomed" : "crush") << '\n';
+}
+
 void ScriptWindow::ShowTarg(std::int64_t left, std::int64_t top) {
   out_ << "targ show " << left << ' ' << top << '\n';
 }

@@ -47,6 +47,9 @@ class ScriptWindow final : public RaceWindowOps {
 
   void SetPauseTimer(bool running) override;
   void SetBlinkTimer(bool running) override;
+  void SetThinkTimer(bool running) override;
+  void ComputerKey(int player, int code) override;
+  void ShowMark(std::int64_t x, std::int64_t y, MarkKind kind) override;
 
   void ShowTarg(std::int64_t left, std::int64_t top) override;
   void HideTarg() override;

@@ -3,7 +3,10 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "computer.h"
+#include "move.h"
 #include "race_state.h"
 #include "window_ops.h"
 
@@ -16,6 +19,7 @@ struct RaceWindowModel {
   bool Mig = false;            // blink phase
   bool pauseRunning = false;   // timer Pause
   bool blinkRunning = false;   // timer TargTimer
+  bool thinkRunning = false;   // the think timer of the computer's players
   bool targVisible = false;
   bool cursorVisible = false;
   std::int32_t cursorLeft = -150;  // placement cursor, top left corner; its node is +150
@@ -34,6 +38,7 @@ struct NewRaceSettings {
   bool advOn = false;     // chkAdv
   bool manual = false;    // chkManual
   bool maxMap = false;    // chkMaxMap
+  std::array<int, kMaxGamers> computer{};  // per slot: 0 a person, 1 to 3 the computer's level
   std::int16_t columns = 22;  // txtW read as a whole number
   std::int16_t rows = 19;     // txtH read as a whole number
 };
@@ -51,7 +56,19 @@ class Race {
   Race(RaceState& state, RaceWindowOps& ops);
 
   RaceState& State() { return s_; }
+  const RaceState& State() const { return s_; }
   const RaceWindowModel& Window() const { return w_; }
+  // The board and the field as a move sees them now.
+  MoveRules Rules() const;
+
+  // The computer's players: where their keys come from (none: nobody thinks).
+  void SetAdvisor(KeyAdvisor* advisor) { advisor_ = advisor; }
+  // The player whose key the race waits for now: Curg, or during a race whose current player is
+  // out (a loaded race) the live player after it.
+  int Mover() const;
+  // True when that player is played by the computer.
+  bool ComputersTurn() const;
+  void ThinkTick();            // the think timer: the computer presses one key
 
   // Race state.
   void ResetRace();
@@ -91,21 +108,44 @@ class Race {
   BeginRaceResult NewRace(const NewRaceSettings& settings);
 
  private:
-  Gamer& G(int i);
+  Gamer& G(int i) { return s_.Gamers.at(static_cast<std::size_t>(i)); }
   int Colour(int i) const;
   void StartBlink();
   void StopBlink();
   void TurnPassing();
   void Win(int winner, std::string_view commentaryBefore, std::string_view commentaryAfter);
-  bool Push(std::int64_t& x, std::int64_t& y, Gamer& P) const;
   int NextAlive(int from);
   void NormaliseCurg();
   void Closing();
+  void HandleKey(int code);
+  void UpdateThink();
 
   RaceState& s_;
   RaceWindowOps& ops_;
   RaceWindowModel w_;
+  KeyAdvisor* advisor_ = nullptr;
+  bool thinking_ = false;  // the computer's key is being handled
+  std::vector<NodeMark> marks_;
+
+  // Texts kept between calls: the survivors and the caption change only when somebody leaves
+  // or joins the race, so they are rebuilt only then; the others reuse their strings.
+  std::string survivors_;
+  std::string caption_;
+  std::array<std::string, kMaxGamers> survivorNames_;  // the names the two texts were built from
+  std::uint32_t survivorsKey_ = 0;  // alive players and count they were built from
+  bool survivorsBuilt_ = false;
+  std::string turnLabel_;
+  std::string remark_;
+  std::string message_;
+  std::string commentary_;
 };
+
+// The automatic start node of a slot 1 to 8: the corners, then the middles of the edges.
+struct StartPoint {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+};
+StartPoint StartNode(int slot, std::int16_t MW, std::int16_t MH);
 
 // Rounds to the nearest whole number, a half to the even neighbour, held to 16 bits.
 std::int16_t RoundHalfEven16(double value);

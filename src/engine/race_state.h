@@ -15,9 +15,13 @@ struct Gamer {
   std::int32_t CVX = 0;
   std::int32_t CVY = 0;
   bool Alive = false;
+  // Who plays the slot: 0 a person at this keyboard, 1 to 3 the computer at that level. A new
+  // race sets `Local` False in the slots the computer plays.
+  std::int16_t Computer = 0;
 };
 
 inline constexpr int kMaxGamers = 8;
+inline constexpr int kMaxComputerLevel = 3;
 inline constexpr int kStep = 300;       // twips between grid nodes
 inline constexpr int kDotRadius = 40;   // twips
 
@@ -42,6 +46,7 @@ struct RaceState {
   bool Locked = false;
   bool Placed = false;
   bool Saving = false;
+  bool DangerOn = false;  // the danger marks on the target frame's nodes
 };
 
 }  // namespace shm

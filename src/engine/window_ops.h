@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "computer.h"
+
 namespace shm {
 
 enum class Icon { None, Information, Exclamation, Question, Critical };
@@ -80,10 +82,17 @@ class RaceWindowOps : public MessageBoxes {
   // Timers: Pause (1000 ms, once) and TargTimer (400 ms).
   virtual void SetPauseTimer(bool running) = 0;
   virtual void SetBlinkTimer(bool running) = 0;
+  // The think timer (about 400 ms, repeating) that runs while the race waits for a key of a
+  // player the computer plays.
+  virtual void SetThinkTimer(bool running) = 0;
+  // The computer has chosen `code` for `player`; the key's own operations follow.
+  virtual void ComputerKey(int player, int code) = 0;
 
   // Overlay shapes above the picture.
   virtual void ShowTarg(std::int64_t left, std::int64_t top) = 0;  // 600 x 600 frame
-  virtual void HideTarg() = 0;
+  virtual void HideTarg() = 0;   // hides the danger marks with the frame
+  // A danger mark on a node of the target frame just shown (nodes in twips).
+  virtual void ShowMark(std::int64_t x, std::int64_t y, MarkKind kind) = 0;
   virtual void ShowCursor(bool visible) = 0;
   virtual void MoveCursor(std::int32_t left, std::int32_t top) = 0;
   virtual void ShowField(const FieldRect& field) = 0;

@@ -49,6 +49,10 @@ QString RaceToText(const RaceState& state) {
     const Gamer& g = state.Gamers[static_cast<std::size_t>(i)];
     text += Key(i, "=") + OneLine(g.Name) + crlf;
     text += Key(i, "A=") + (g.Alive ? QLatin1Char('1') : QLatin1Char('0')) + crlf;
+    // Only a player the computer plays has this key: a race of people is written as ever,
+    // and readers that do not know the key skip it.
+    if (g.Computer >= 1 && g.Computer <= kMaxComputerLevel)
+      text += Key(i, "Computer=") + QString::number(g.Computer) + crlf;
   }
   for (int i = 1; i <= count; ++i) {
     const Gamer& g = state.Gamers[static_cast<std::size_t>(i)];
@@ -66,7 +70,7 @@ namespace {
 // converted only for the players of the race, so that a bad value of a player beyond NUM does
 // no harm.
 enum : std::size_t { kMW, kMH, kNum, kCurg, kFirstGamer };
-enum : std::size_t { kName, kAlive, kCX, kCY, kCVX, kCVY, kPerGamer };
+enum : std::size_t { kName, kAlive, kCX, kCY, kCVX, kCVY, kComputer, kPerGamer };
 
 const KeySet& RaceKeys() {
   static const KeySet keys = [] {
@@ -80,6 +84,7 @@ const KeySet& RaceKeys() {
       k.push_back({Key(i, "CY")});
       k.push_back({Key(i, "CVX")});
       k.push_back({Key(i, "CVY")});
+      k.push_back({Key(i, "Computer")});
     }
     return k;
   }();
@@ -108,6 +113,9 @@ RaceFileValues ValuesOf(const std::vector<QString>& values) {
     g.cy = ReadWhole32(gamer(i, kCY));
     g.cvx = ReadWhole32(gamer(i, kCVX));
     g.cvy = ReadWhole32(gamer(i, kCVY));
+    // A level the game does not have leaves the slot to a person.
+    const std::int16_t level = ReadWhole16(gamer(i, kComputer));
+    g.computer = (level >= 1 && level <= kMaxComputerLevel) ? level : std::int16_t{0};
   }
   v.curg = ReadWhole16(values[kCurg]);
   return v;
@@ -170,7 +178,13 @@ void StartLoadedRace(Race& race, RaceWindowOps& ops, const RaceFileValues& v,
     g.CVY = from.cvy;
   }
   s.Placed = true;
-  for (int i = 1; i <= kMaxGamers; ++i) s.Gamers[static_cast<std::size_t>(i)].Local = true;
+  for (int i = 1; i <= kMaxGamers; ++i) {
+    Gamer& g = s.Gamers[static_cast<std::size_t>(i)];
+    const int forced = std::clamp(options.computer[static_cast<std::size_t>(i - 1)], 0, kMaxComputerLevel);
+    const int stored = i <= v.gamerCount ? v.gamers[static_cast<std::size_t>(i)].computer : 0;
+    g.Computer = static_cast<std::int16_t>(forced != 0 ? forced : stored);
+    g.Local = g.Computer == 0;  // a slot the computer plays is not played at this keyboard
+  }
   // The race window uses the slot Curg at once: a stored turn of no player of this race
   // goes to player 1.
   s.Curg = (v.curg >= 1 && v.curg <= v.gamerCount) ? v.curg : std::int16_t{1};

@@ -17,6 +17,9 @@ namespace shm {
 struct LoadOptions {
   bool xOn = true;        // chkX
   bool selTargOn = true;  // chkSelTarg
+  // Per slot: a level 1 to 3 makes the slot the computer's whatever the file says; 0 leaves it
+  // to the file (the headless runner's "computer" command; the game passes none).
+  std::array<int, kMaxGamers> computer{};
 };
 
 // One player as a race file stores it.
@@ -27,6 +30,7 @@ struct StoredGamer {
   std::int32_t cy = 0;
   std::int32_t cvx = 0;
   std::int32_t cvy = 0;
+  std::int16_t computer = 0;  // N<i>Computer: 0 a person, 1 to 3 the computer's level
 };
 
 // Every value of a race file, read and converted, before any of it reaches the race.

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "windows/design_widgets.h"
@@ -36,7 +37,19 @@ RaceWindowHost::RaceWindowHost(MessageBoxes& messages, Clipboard& clipboard, Sou
       messages_(messages),
       clipboard_(clipboard),
       sound_(sound),
-      random_(random) {}
+      random_(random),
+      computer_(static_cast<std::uint64_t>(
+          std::chrono::steady_clock::now().time_since_epoch().count())) {
+  think_.setInterval(400);  // slow enough for people to follow the computer's keys
+  connect(&think_, &QTimer::timeout, this, [this] {
+    if (race_) race_->ThinkTick();
+  });
+}
+
+void RaceWindowHost::SetRace(Race* race) {
+  race_ = race;
+  if (race_) race_->SetAdvisor(&computer_);
+}
 
 RaceWindowHost::~RaceWindowHost() {
   // Ending the program closes the window without its closing sequence.
@@ -111,6 +124,8 @@ void RaceWindowHost::Dispose() {
   w->disconnect(this);
   w->Pause()->disconnect(this);
   w->TargTimer()->disconnect(this);
+  think_.stop();
+  marks_.clear();
   // The call may come from inside the window's own key handler: it is deleted later.
   w->CloseByProgram();
   emit windowClosed();
@@ -228,14 +243,30 @@ void RaceWindowHost::SetBlinkTimer(bool running) {
     window_->TargTimer()->stop();
 }
 
+void RaceWindowHost::SetThinkTimer(bool running) {
+  if (running && window_)
+    think_.start();
+  else
+    think_.stop();
+}
+
+// The computer's key shows by what it does on the board, as a person's key does.
+void RaceWindowHost::ComputerKey(int, int) {}
+
 // ---------------------------------------------------------------- overlays
 
 void RaceWindowHost::ShowTarg(std::int64_t left, std::int64_t top) {
+  marks_.clear();  // the marks that follow belong to this frame
   if (window_) window_->Board()->ShowTarg(left, top);
 }
 
 void RaceWindowHost::HideTarg() {
+  marks_.clear();
   if (window_) window_->Board()->HideTarg();
+}
+
+void RaceWindowHost::ShowMark(std::int64_t x, std::int64_t y, MarkKind kind) {
+  if (window_) marks_.push_back({x, y, kind});
 }
 
 void RaceWindowHost::ShowCursor(bool visible) {

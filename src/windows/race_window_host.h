@@ -2,12 +2,15 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <string>
+#include <vector>
 
 #include "engine/race.h"
 #include "engine/window_ops.h"
 #include "platform/preferences.h"
 #include "platform/services.h"
+#include "players/computer_players.h"
 #include "windows/frm_main.h"
 #include "windows/race_window_links.h"
 
@@ -27,8 +30,9 @@ class RaceWindowHost final : public QObject, public RaceWindowOps {
   RaceWindowHost(const RaceWindowHost&) = delete;
   RaceWindowHost& operator=(const RaceWindowHost&) = delete;
 
-  // The Race takes this host in its constructor, so it is set afterwards.
-  void SetRace(Race* race) { race_ = race; }
+  // The Race takes this host in its constructor, so it is set afterwards. The host's computer
+  // players give the race the keys of the slots the computer plays.
+  void SetRace(Race* race);
   // Null until those windows exist: then the calls do nothing.
   void SetOptionsWindow(OptionsWindowLink* options) { options_ = options; }
   void SetMenuActions(RaceMenuActions* actions) { menu_ = actions; }
@@ -37,6 +41,11 @@ class RaceWindowHost final : public QObject, public RaceWindowOps {
 
   // The open race window, or null.
   frmMain* Window() const { return window_; }
+  // The think timer: while it runs, each tick lets the computer press one key.
+  QTimer* ThinkTimer() { return &think_; }
+  // The danger marks on the nodes of the target frame now shown, for the board to draw.
+  const std::vector<NodeMark>& DangerMarks() const { return marks_; }
+  players::ComputerPlayers& Computer() { return computer_; }
 
   // RaceWindowOps.
   Answer Message(const std::string& text, Icon icon, Buttons buttons,
@@ -65,9 +74,12 @@ class RaceWindowHost final : public QObject, public RaceWindowOps {
 
   void SetPauseTimer(bool running) override;
   void SetBlinkTimer(bool running) override;
+  void SetThinkTimer(bool running) override;
+  void ComputerKey(int player, int code) override;
 
   void ShowTarg(std::int64_t left, std::int64_t top) override;
   void HideTarg() override;
+  void ShowMark(std::int64_t x, std::int64_t y, MarkKind kind) override;
   void ShowCursor(bool visible) override;
   void MoveCursor(std::int32_t left, std::int32_t top) override;
   void ShowField(const FieldRect& field) override;
@@ -100,6 +112,9 @@ class RaceWindowHost final : public QObject, public RaceWindowOps {
   Preferences* preferences_ = nullptr;
   int fillColour_ = 0;  // the palette index of the last fill colour set
   QPointer<frmMain> window_;
+  QTimer think_;
+  std::vector<NodeMark> marks_;
+  players::ComputerPlayers computer_;
 };
 
 }  // namespace shm

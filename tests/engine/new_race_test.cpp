@@ -135,5 +135,28 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"large_vertical_hatched", true, true, true, "field(1500,1200,3600,3000,vertical)"}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// Starting again and again in a window that still shows a race sizes the designed frame each
+// time: the large field stays 3600 by 3000 and its sums never grow (900,000 starts once
+// overflowed the width).
+TEST(NewRaceField, StartingAgainKeepsTheLargeFieldItsSize) {
+  Fixture f;
+  f.state.BigMagnit = true;
+  f.state.HatchMagnit = true;
+  NewRaceSettings s;
+  s.xOn = false;
+  f.race.NewRace(s);
+  f.state.HatchMagnit = false;
+  f.race.NewRace(s);
+  f.race.NewRace(s);
+  EXPECT_THAT(f.window.Only({"field"}),
+              ::testing::ElementsAre("field(1500,1200,3600,3000,horizontal)",
+                                     "field(1500,1200,3600,3000,frame)",
+                                     "field(1500,1200,3600,3000,frame)"));
+  f.state.BigMagnit = false;
+  f.race.NewRace(s);
+  EXPECT_EQ(f.race.Window().field.width, 1200);
+  EXPECT_EQ(f.race.Window().field.height, 2400);
+}
+
 }  // namespace
 }  // namespace shm::test

@@ -46,6 +46,13 @@ class RecordingWindow final : public RaceWindowOps {
   void SetCaption(const std::string& text) override { Log("caption", {text}); }
   void SetPauseTimer(bool running) override { Log("pause", {running ? "1" : "0"}); }
   void SetBlinkTimer(bool running) override { Log("blink", {running ? "1" : "0"}); }
+  void SetThinkTimer(bool running) override { Log("think", {running ? "1" : "0"}); }
+  void ComputerKey(int player, int code) override {
+    Log("computer", {std::to_string(player), std::to_string(code)});
+  }
+  void ShowMark(std::int64_t x, std::int64_t y, MarkKind kind) override {
+    Log("mark", {std::to_string(x), std::to_string(y), kind == MarkKind::Doomed ? "doomed" : "crush"});
+  }
   void ShowTarg(std::int64_t left, std::int64_t top) override;
   void HideTarg() override { Log("hidetarg", {}); }
   void ShowCursor(bool visible) override { Log("cursorvisible", {visible ? "1" : "0"}); }

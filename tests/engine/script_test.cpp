@@ -40,7 +40,8 @@ TEST_P(KeptScripts, GiveTheirRecordedOutput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, KeptScripts,
-                         ::testing::Values("worked_move", "worked_field", "manual_two", "texts"));
+                         ::testing::Values("worked_move", "worked_field", "manual_two", "texts",
+                                           "computer_turn", "computer_placement", "danger_marks"));
 
 struct BadCase {
   const char* name;
@@ -73,7 +74,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"answer_maybe", "answer yes maybe\n", "line 1:"},
                       BadCase{"tick_what", "tick now\n", "line 1:"},
                       BadCase{"key_negative", "key -1\n", "line 1:"},
-                      BadCase{"state_with_argument", "state now\n", "line 1:"}),
+                      BadCase{"state_with_argument", "state now\n", "line 1:"},
+                      BadCase{"computer_slot_nine", "computer 9 1\n", "line 1:"},
+                      BadCase{"computer_level_four", "computer 2 4\n", "line 1:"},
+                      BadCase{"computer_without_level", "computer 2\n", "line 1:"},
+                      BadCase{"seed_negative", "seed -1\n", "line 1:"},
+                      BadCase{"danger_not_binary", "set DangerOn 2\n", "line 1:"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Script, OutputBeforeABadLineIsKept) {
@@ -104,6 +110,22 @@ TEST(Script, TicksOfStoppedTimersPrintNothing) {
   const Outcome run = Play("tick pause\ntick blink\nkey 53\nclear\nclose\n");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "");
+}
+
+// The same seed plays the same race of computer players; the think timer is the only way in.
+TEST(Script, SeededComputersReplay) {
+  const std::string race = "set XOn 0\ncomputer 1 3\ncomputer 2 2\nstart\n" + [] {
+    std::string ticks;
+    for (int i = 0; i < 40; ++i) ticks += "tick think\ntick pause\n";
+    return ticks;
+  }() + "state\n";
+  const Outcome first = Play("seed 11\n" + race);
+  const Outcome again = Play("seed 11\n" + race);
+  EXPECT_EQ(first.status, 0);
+  EXPECT_NE(first.out.find("computer 1 key "), std::string::npos);
+  EXPECT_EQ(first.out, again.out);
+  EXPECT_NE(first.out, Play("seed 12\n" + race).out);
+  EXPECT_EQ(Play("key 53\ntick think\n").out, "") << "no timer, no key";
 }
 
 TEST(Script, WindowsLineEndsAreAccepted) {

@@ -39,6 +39,9 @@ class QuietWindow : public RaceWindowOps {
   void SetCaption(const std::string&) override {}
   void SetPauseTimer(bool) override {}
   void SetBlinkTimer(bool) override {}
+  void SetThinkTimer(bool) override {}
+  void ComputerKey(int, int) override {}
+  void ShowMark(std::int64_t, std::int64_t, MarkKind) override {}
   void ShowTarg(std::int64_t, std::int64_t) override {}
   void HideTarg() override {}
   void ShowCursor(bool) override {}

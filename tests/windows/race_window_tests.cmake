@@ -26,3 +26,11 @@ set_target_properties(preferences_tests PROPERTIES AUTOMOC ON)
 target_link_libraries(preferences_tests PRIVATE shm_platform Qt6::Test)
 shm_qt_strict(preferences_tests)
 add_test(NAME preferences_tests COMMAND preferences_tests)
+
+# The computer's turns in the real race window.
+add_executable(think_timer_tests ${CMAKE_CURRENT_LIST_DIR}/think_timer_test.cpp)
+set_target_properties(think_timer_tests PROPERTIES AUTOMOC ON)
+target_link_libraries(think_timer_tests PRIVATE shm_scripted_services Qt6::Test Qt6::Widgets)
+shm_qt_strict(think_timer_tests)
+add_test(NAME think_timer_tests COMMAND think_timer_tests)
+set_tests_properties(think_timer_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -1,0 +1,63 @@
+#include "keys.h"
+
+#include "race.h"
+#include "texts.h"
+
+namespace shm {
+
+void Race::KeyPress(int code) {
+  if (s_.Locked || !w_.open) return;
+  // The computer presses the keys of its own players; Esc stays with the people.
+  if (code != kKeyEsc && ComputersTurn()) return;
+  HandleKey(code);
+  UpdateThink();
+}
+
+void Race::HandleKey(int code) {
+  if (s_.Locked || !w_.open) return;
+
+  int h = 0;
+  int v = 0;
+  if (code >= kKeyOne && code <= kKeyNine) {
+    h = kKeyTable[static_cast<std::size_t>(code - kKeyOne)].h;
+    v = kKeyTable[static_cast<std::size_t>(code - kKeyOne)].v;
+  } else if (code == kKeyEnter) {
+    if (!s_.Placed) SetPos();
+    return;
+  } else if (code == kKeySpace) {
+    if (!s_.Placed) return;
+  } else if (code == kKeyEsc) {
+    if (s_.Placed &&
+        ops_.Message(std::string(texts::kEscQuestion), Icon::Information, Buttons::YesNo) ==
+            Answer::Yes)
+      EndRace();
+    return;
+  } else {
+    return;
+  }
+
+  StopBlink();
+  HideTarg();
+  NormaliseCurg();
+
+  if (!s_.Placed) {
+    ManualPos(s_.Curg, kStep * h, -kStep * v);
+    return;
+  }
+
+  Gamer& cur = G(s_.Curg);
+  ops_.SetFillStyle(FillStyle::Solid);
+  ops_.SetFillColor(palette::kBrightWhite);
+  ops_.Circle(cur.CX, cur.CY, kDotRadius, Colour(s_.Curg));
+  w_.Mig = true;
+
+  if (Life() == 0) {
+    ops_.Message(std::string(texts::kAllDead), Icon::None);
+    EndRace();
+    return;
+  }
+  if (!cur.Alive) s_.Curg = static_cast<std::int16_t>(NextAlive(s_.Curg));
+  SelTarget(s_.Curg, kStep * h, -kStep * v);
+}
+
+}  // namespace shm

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <array>
+
+namespace shm {
+
+// Character codes the race window hands to the key handler.
+inline constexpr int kKeyEnter = 13;
+inline constexpr int kKeyEsc = 27;
+inline constexpr int kKeySpace = 32;
+inline constexpr int kKeyOne = 49;
+inline constexpr int kKeyNine = 57;
+
+// The unit vector of a digit key, laid out as on the numeric keypad: h to the right, v upwards.
+struct KeyVector {
+  int h;
+  int v;
+};
+inline constexpr std::array<KeyVector, 9> kKeyTable = {{
+    {-1, -1}, {0, -1}, {1, -1},  // 1 2 3
+    {-1, 0},  {0, 0},  {1, 0},   // 4 5 6
+    {-1, 1},  {0, 1},  {1, 1},   // 7 8 9
+}};
+
+// The vector a digit 1 to 9 adds to the velocity, in twips with y downwards.
+inline constexpr int KeyNVX(int digit) { return 300 * kKeyTable[static_cast<unsigned>(digit - 1)].h; }
+inline constexpr int KeyNVY(int digit) { return -300 * kKeyTable[static_cast<unsigned>(digit - 1)].v; }
+
+}  // namespace shm

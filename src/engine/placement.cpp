@@ -1,0 +1,61 @@
+#include "race.h"
+
+#include <algorithm>
+
+#include "text_build.h"
+#include "texts.h"
+
+namespace shm {
+
+void Race::ManualPos(int /*N*/, int NVX, int NVY) {
+  const std::int64_t top = std::int64_t{w_.cursorTop} + NVY;
+  const std::int64_t left = std::int64_t{w_.cursorLeft} + NVX;
+  if (left < -150 || top < -150 || left > std::int64_t{s_.MW} * kStep ||
+      top > std::int64_t{s_.MH} * kStep) {
+    ops_.Message(std::string(texts::kPlaceEdge), Icon::Exclamation);
+    return;
+  }
+  w_.cursorLeft = static_cast<std::int32_t>(left);
+  w_.cursorTop = static_cast<std::int32_t>(top);
+  ops_.MoveCursor(w_.cursorLeft, w_.cursorTop);
+}
+
+void Race::SetPos() {
+  NormaliseCurg();
+  const std::int32_t x = w_.cursorLeft + 150;
+  const std::int32_t y = w_.cursorTop + 150;
+  for (int i = 1; i <= s_.Curg; ++i) {
+    if (G(i).CX == x && G(i).CY == y) {
+      ops_.Message(Build(message_, {texts::kPlaceTaken, G(i).Name}), Icon::None);
+      return;
+    }
+  }
+  G(s_.Curg).CX = x;
+  G(s_.Curg).CY = y;
+
+  if (s_.Curg == s_.GamerCount) {
+    ops_.Message(std::string(texts::kPlaceDone), Icon::None);
+    G(s_.Curg).Alive = true;
+    s_.Locked = true;
+    s_.Placed = true;
+    w_.cursorVisible = false;
+    ops_.ShowCursor(false);
+    s_.Curg = 1;
+    ops_.SetFillStyle(FillStyle::Solid);
+    FLoad();
+    return;
+  }
+
+  GamerStart(s_.Curg);
+  ++s_.Curg;
+  const Gamer& placed = G(s_.Curg - 1);
+  const Gamer& next = G(s_.Curg);
+  ops_.Message(Build(message_, {texts::kPlaceNext1, placed.Name, texts::kPlaceNext2, texts::kCrLf2,
+                    texts::kPlaceNext3, next.Name}),
+               Icon::Information);
+  ops_.SetCaption(Build(caption_, {texts::kPlaceCaption2, next.Name}));
+  survivorsBuilt_ = false;  // the race caption must be built again
+  G(s_.Curg - 1).Alive = true;
+}
+
+}  // namespace shm

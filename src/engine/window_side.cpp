@@ -1,0 +1,232 @@
+#include "race.h"
+
+#include <algorithm>
+
+#include "text_build.h"
+#include "texts.h"
+
+namespace shm {
+
+// Board drawing and the race window's own sequences: grid, dots, blink, target frame, the
+// start of a race, the caption and the timers.
+
+void Race::Setka() {
+  ops_.ClearPicture();
+  const std::int64_t right = std::int64_t{s_.MW} * kStep;
+  const std::int64_t bottom = std::int64_t{s_.MH} * kStep;
+  for (std::int64_t i = 1; i <= s_.MW; ++i) ops_.Line(kStep * i, 0, kStep * i, bottom, palette::kGrey);
+  for (std::int64_t i = 1; i <= s_.MH; ++i) ops_.Line(0, kStep * i, right, kStep * i, palette::kGrey);
+  if (s_.MagnitOn) {
+    FieldRect& f = w_.field;
+    f.visible = true;
+    f.left = (s_.MW / 2 - f.width / 600) * kStep;
+    f.top = (s_.MH / 2 - f.height / 600) * kStep;
+    ops_.ShowField(f);
+  }
+}
+
+void Race::GamerStart(int Num) {
+  const Gamer& g = G(Num);
+  if (!g.Alive) return;
+  ops_.SetFillColor(Colour(Num));
+  ops_.Circle(g.CX, g.CY, kDotRadius, Colour(Num));
+  NormaliseCurg();
+  const std::string& name = G(s_.Curg).Name;
+  ops_.SetTurnLabel(Build(turnLabel_, {texts::kTurnLabel, name}));
+  ShowMes(name);
+}
+
+void Race::ShowTarg(int Num) {
+  if (!s_.SelTargOn) return;
+  const Gamer& g = G(Num);
+  w_.targVisible = true;
+  ops_.ShowTarg(std::int64_t{g.CX} + g.CVX - kStep, std::int64_t{g.CY} + g.CVY - kStep);
+  if (s_.DangerOn && advisor_ != nullptr) {
+    marks_.clear();
+    advisor_->DangerMarks(*this, Num, marks_);
+    for (const NodeMark& m : marks_) ops_.ShowMark(m.x, m.y, m.kind);
+  }
+}
+
+void Race::HideTarg() {
+  w_.targVisible = false;
+  ops_.HideTarg();
+}
+
+void Race::StartBlink() {
+  w_.blinkRunning = true;
+  ops_.SetBlinkTimer(true);
+}
+
+void Race::StopBlink() {
+  w_.blinkRunning = false;
+  ops_.SetBlinkTimer(false);
+}
+
+void Race::BlinkTick() {
+  if (!w_.open || !w_.blinkRunning) return;
+  NormaliseCurg();
+  const Gamer& g = G(s_.Curg);
+  int outline = 0;
+  if (w_.Mig) {
+    ops_.SetFillColor(Colour(s_.Curg));
+    outline = palette::kRed;
+    w_.Mig = false;
+  } else {
+    ops_.SetFillColor(palette::kBrightWhite);
+    outline = Colour(s_.Curg);
+    w_.Mig = true;
+  }
+  ops_.Circle(g.CX, g.CY, kDotRadius, outline);
+}
+
+void Race::OpenWindowIfClosed() {
+  if (w_.open) return;
+  w_ = RaceWindowModel{};
+  w_.open = true;
+  ops_.OpenWindow();
+  ops_.SetFillStyle(FillStyle::Solid);  // creation handler
+}
+
+void Race::FLoad() {
+  ops_.PlaceLabels();
+  w_.Mig = false;
+  s_.Locked = true;
+  Setka();
+  NormaliseCurg();
+
+  if (!s_.Placed) {
+    // A race loaded from the options window may still be showing here, its turn running:
+    // placement starts from a quiet window, so no tick draws a player who stands nowhere.
+    if (w_.pauseRunning) {
+      w_.pauseRunning = false;
+      ops_.SetPauseTimer(false);
+    }
+    if (w_.blinkRunning) StopBlink();
+    if (w_.targVisible) HideTarg();
+    ops_.ShowTurnLabel(false);
+    ops_.Message(Build(message_, {texts::kPlaceIntro1, std::to_string(s_.GamerCount), texts::kPlaceIntro2}),
+                 Icon::Information);
+    w_.cursorVisible = true;
+    ops_.ShowCursor(true);
+    s_.Locked = false;
+    const std::string& name = G(s_.Curg).Name;
+    ops_.Message(Build(message_, {texts::kPlaceChoose, name}), Icon::Information);
+    ops_.SetCaption(Build(caption_, {texts::kPlaceCaption1, name}));
+    survivorsBuilt_ = false;  // the race caption must be built again
+    UpdateThink();
+    return;
+  }
+
+  // A race loaded while players were being placed by hand: the cursor has no use any more.
+  if (w_.cursorVisible) {
+    w_.cursorVisible = false;
+    ops_.ShowCursor(false);
+  }
+  ops_.ShowTurnLabel(true);
+  for (int i = 1; i <= s_.GamerCount; ++i) GamerStart(i);
+  StartBlink();
+  s_.Locked = false;
+  ShowTarg(s_.Curg);
+  UpdateG();
+  UpdateThink();
+}
+
+void Race::UpdateG() {
+  // Both texts depend only on who is alive and on the names: rebuilt when one of them changed.
+  const int count = std::clamp<int>(s_.GamerCount, 0, kMaxGamers);
+  std::uint32_t key = std::uint32_t{static_cast<std::uint16_t>(s_.GamerCount)} << 16;
+  bool same = survivorsBuilt_;
+  for (int i = 1; i <= count; ++i) {
+    const Gamer& g = G(i);
+    if (g.Alive) key |= 1u << i;
+    std::string& seen = survivorNames_[static_cast<std::size_t>(i - 1)];
+    if (g.Alive && seen != g.Name) {
+      seen = g.Name;
+      same = false;
+    }
+  }
+  if (!same || key != survivorsKey_) {
+    survivorsKey_ = key;
+    survivorsBuilt_ = true;
+    survivors_.clear();
+    int alive = 0;
+    for (int i = 1; i <= count; ++i) {
+      if (!G(i).Alive) continue;
+      survivors_ += G(i).Name;
+      survivors_ += texts::kSurvivorSeparator;
+      ++alive;
+    }
+    Build(caption_, {texts::kAppTitle, texts::kAliveCount, std::to_string(alive),
+                     texts::kDeadCount, std::to_string(s_.GamerCount - alive)});
+  }
+  ops_.SetSurvivors(survivors_);
+  ops_.SetCaption(caption_);
+}
+
+void Race::PauseTick() {
+  if (!w_.open || !w_.pauseRunning) return;
+  w_.pauseRunning = false;
+  ops_.SetPauseTimer(false);
+  NormaliseCurg();
+  const std::string& name = G(s_.Curg).Name;
+  ops_.SetTurnLabel(Build(turnLabel_, {texts::kTurnLabel, name}));
+  ShowMes(name);
+  s_.Locked = false;
+  ShowTarg(s_.Curg);
+  StartBlink();
+  UpdateThink();
+}
+
+void Race::ClearTraces() {
+  if (!w_.open) return;
+  std::string ignored;
+  ops_.PictureToClipboard(ignored);
+  Setka();
+  for (int i = 1; i <= s_.GamerCount; ++i) {
+    // Players still waiting for their place stand nowhere; no dot for them in the corner.
+    if (!s_.Placed && G(i).CX == -1 && G(i).CY == -1) continue;
+    GamerStart(i);
+  }
+}
+
+void Race::CopyToClipboard() {
+  std::string error;
+  if (!ops_.PictureToClipboard(error))
+    ops_.Message(Build(message_, {texts::kCopyFailed, texts::kCrLf2, error}), Icon::Critical);
+}
+
+void Race::MenuClose() {
+  if (ops_.Message(std::string(texts::kExitQuestion), Icon::Question, Buttons::YesNo) ==
+      Answer::Yes)
+    EndRace();
+}
+
+void Race::EndRace() {
+  if (!w_.open) return;
+  // The window stops taking part at once: no tick and no key reaches the rules any more.
+  w_.open = false;
+  w_.pauseRunning = false;
+  w_.blinkRunning = false;
+  if (w_.thinkRunning) {
+    w_.thinkRunning = false;
+    ops_.SetThinkTimer(false);
+  }
+  Closing();
+  ops_.CloseWindow();
+}
+
+void Race::Closing() {
+  ops_.SetBusy(true);
+  std::string error;
+  if (!ops_.PictureToClipboard(error)) {
+    ops_.SetBusy(false);
+    ops_.Message(std::string(texts::kCloseCopyFailed), Icon::Information);
+  } else if (s_.AdvOn) {
+    ops_.Message(std::string(texts::kCloseCopyDone), Icon::Information);
+  }
+  ops_.SetBusy(false);
+  ops_.ShowOptions(true);
+}
+
+}  // namespace shm
