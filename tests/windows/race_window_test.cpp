@@ -745,6 +745,12 @@ void RaceWindowTest::zoomReplaysTheOperations() {
   const int y = 2 * Py(game, 1650);
   const int wide = CountIn(twice, QRect(x - 3, y, 7, 1), [](QRgb c) { return c != kBackground; });
   QVERIFY2(wide >= 2 && wide <= 3, qPrintable(QString::number(wide)));
+  // The blink's discs on one node hide each other: the list keeps the last, and the replay
+  // still gives the picture.
+  const std::size_t ops = b->OperationCount();
+  for (int i = 0; i < 6; ++i) QVERIFY(Fire(game.Window()->TargTimer()));
+  QCOMPARE(b->OperationCount(), ops);
+  QVERIFY(b->Replayed(1.0).convertToFormat(QImage::Format_RGB32) == game.Picture());
   // After a clear nothing is left to replay.
   game.Board()->ClearPicture();
   QCOMPARE(b->OperationCount(), 0u);
