@@ -7,8 +7,9 @@
 // processing that paints and flushes the window; the turn change is fired between moves and not
 // timed. Prints the median, mean, 99th percentile and maximum.
 //
-// Usage: key_latency [moves] [--sync]
-//   --sync  also waits for the window system to have taken the picture (a round trip on xcb)
+// Usage: key_latency [moves] [--sync] [--zoom Z]
+//   --sync    also waits for the window system to have taken the picture (a round trip on xcb)
+//   --zoom Z  shows the board at zoom Z (drawn anew from the drawing operations)
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -118,10 +119,13 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   int moves = 1500;
   bool sync = false;
+  double zoom = 1.0;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--sync")
       sync = true;
+    else if (arg == "--zoom" && i + 1 < argc)
+      zoom = std::atof(argv[++i]);
     else
       moves = std::max(1, std::atoi(argv[i]));
   }
@@ -155,6 +159,7 @@ int main(int argc, char* argv[]) {
     }
     ++races;
     frmMain* w = host.Window();
+    w->Board()->SetZoom(zoom);
     // Let the window be mapped and painted once before anything is timed.
     for (int i = 0; i < 20; ++i) {
       QApplication::processEvents();
@@ -184,10 +189,11 @@ int main(int argc, char* argv[]) {
     for (double x : v) sum += x;
     return sum / static_cast<double>(v.size());
   };
-  std::printf("platform %s, screen %dx%d, board %dx%d, %d players, %d moves in %d race(s)%s\n",
+  std::printf("platform %s, screen %dx%d, board %dx%d, %d players, %d moves in %d race(s), "
+              "zoom %.2f%s\n",
               qPrintable(QGuiApplication::platformName()), screen->size().width(),
               screen->size().height(), int(state.MW), int(state.MH), int(state.GamerCount),
-              moves, races, sync ? ", with a window-system round trip" : "");
+              moves, races, zoom, sync ? ", with a window-system round trip" : "");
   std::printf("key to picture, wall: median %.3f ms, mean %.3f ms, p99 %.3f ms, max %.3f ms\n",
               Percentile(ms, 0.5), mean(ms), Percentile(ms, 0.99), Percentile(ms, 1.0));
   std::printf("key to picture, CPU:  median %.3f ms, mean %.3f ms, p99 %.3f ms, max %.3f ms\n",

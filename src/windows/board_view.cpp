@@ -179,7 +179,14 @@ void BoardView::Draw(QPainter& painter, const Op& op, const Look& look) const {
 }
 
 void BoardView::Record(const Op& op, const QRectF& area) {
-  ops_.push_back(op);
+  // A filled circle over a circle of the same place and size hides it whole: the blink draws
+  // one every 400 ms on the same node, and the list keeps only the last.
+  const bool hides = op.circle && op.filled && !ops_.empty() && ops_.back().circle &&
+                     ops_.back().x1 == op.x1 && ops_.back().y1 == op.y1 && ops_.back().x2 == op.x2;
+  if (hides)
+    ops_.back() = op;
+  else
+    ops_.push_back(op);
   {
     QPainter painter(&picture_);
     Draw(painter, op, Look{});
@@ -615,7 +622,7 @@ void BoardView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   GrowPicture(size());
   emit resized();
-  if (Scaled()) Relayout();
+  if (Scaled() || fit_) Relayout();
 }
 
 }  // namespace shm

@@ -120,6 +120,44 @@ grep -q $'^NUM=3\r$' saved.rsv || fail "saved.rsv does not hold three players"
 grep -q $'^N1A=0\r$' saved.rsv || fail "saved.rsv does not hold the crash of player 1"
 grep -q $'^N2CY=5400\r$' saved.rsv || fail "saved.rsv does not hold the move of player 2"
 
+# ---------------------------------------------------------------- steering beyond the digits
+# (block of the board's steering; the lines above and below belong to the race flow)
+# Player 3 (in the bottom left corner) moves up and right with the keypad's 9 (PgUp) while
+# NumLock is off (an X server starts with it off), player 2 moves by a click on the middle node
+# of its target frame, and Ctrl+S saves where both went.
+rsv_value() { grep -a -m1 "^$2=" "$1" | tr -d '\r' | cut -d= -f2; }
+before="$work/saved.rsv"
+[ "$(rsv_value "$before" Curg)" = 3 ] || fail "player 3 should be to move after the save"
+focus "$race"
+sleep 0.3
+press KP_Prior
+sleep 2.5  # the turn passes to player 2
+# The board's top edge in the window: the first grid line is 300 twips (20 pixels) below it.
+import -window "$race" "$work/race.png"
+convert "$work/race.png" -crop 1x400+10+0 +repage txt:"$work/column.txt"
+grid=$(grep -i '#808080' "$work/column.txt" | head -n 1 | sed 's/^0,\([0-9]*\):.*/\1/' || true)
+[ -n "$grid" ] || fail "no grid line found on the race window"
+top=$((grid - 20))
+cx=$(( ($(rsv_value "$before" N2CX) + $(rsv_value "$before" N2CVX)) / 15 ))
+cy=$(( ($(rsv_value "$before" N2CY) + $(rsv_value "$before" N2CVY)) / 15 + top ))
+xdotool mousemove --window "$race" "$cx" "$cy" click 1
+sleep 2.5  # the turn passes to player 3
+press_until_shown "$race" ctrl+s '^Загрузка игры$' >/dev/null
+type_path "$work/steered.rsv"
+steered="$work/steered.rsv"
+for _ in $(seq 1 50); do [ -s "$steered" ] && break; sleep 0.1; done
+[ -s "$steered" ] || fail "Ctrl+S did not save the race"
+want3="$(( $(rsv_value "$before" N3CX) + $(rsv_value "$before" N3CVX) + 300 )),$((
+  $(rsv_value "$before" N3CY) + $(rsv_value "$before" N3CVY) - 300 ))"
+got3="$(rsv_value "$steered" N3CX),$(rsv_value "$steered" N3CY)"
+[ "$got3" = "$want3" ] ||
+  fail "the keypad with NumLock off did not move player 3 up and right (at $got3, want $want3)"
+want2=$(( $(rsv_value "$before" N2CY) + $(rsv_value "$before" N2CVY) ))
+[ "$(rsv_value "$steered" N2CY)" = "$want2" ] ||
+  fail "the click did not move player 2 (N2CY $(rsv_value "$steered" N2CY), want $want2)"
+[ "$(rsv_value "$steered" N2CX)" = "$(rsv_value "$before" N2CX)" ] || fail "player 2 moved sideways"
+# ---------------------------------------------------------------- end of the steering block
+
 # Esc asks whether to abandon the race; Enter answers "Да".
 box=$(press_until_shown "$race" Escape "$title")
 press_until_gone "$box" Return 'число играющих'

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QtTest>
 #include <optional>
 
@@ -175,6 +176,8 @@ class RaceWindowTest : public QObject {
   void shortcuts();
   void menusByLatinKeys_data();
   void menusByLatinKeys();
+  void menuEntryByLatinKey_data();
+  void menuEntryByLatinKey();
   void zoomReplaysTheOperations();
   void zoomedWindow();
   void zoomSteps();
@@ -659,6 +662,44 @@ void RaceWindowTest::menusByLatinKeys() {
   w.menuBar()->setActiveAction(nullptr);
 }
 
+void RaceWindowTest::menuEntryByLatinKey_data() {
+  QTest::addColumn<int>("menu");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<uint>("scan");
+  QTest::addColumn<int>("item");  // frmMain::MenuItem; -1: none
+  // "З&акрыть": а is on the key of F; "&Содержание": с on the key of C.
+  QTest::newRow("F in Гонка: Закрыть") << 0 << int(Qt::Key_F) << 41u
+                                       << int(frmMain::MenuItem::Exit);
+  QTest::newRow("C in Помощь: Содержание") << 2 << int(Qt::Key_C) << 54u
+                                          << int(frmMain::MenuItem::Content);
+  QTest::newRow("J in Гонка: nothing") << 0 << int(Qt::Key_J) << 44u << -1;
+}
+
+void RaceWindowTest::menuEntryByLatinKey() {
+  QFETCH(int, menu);
+  QFETCH(int, key);
+  QFETCH(uint, scan);
+  QFETCH(int, item);
+  frmMain w;
+  w.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&w));
+  QSignalSpy chosen(&w, &frmMain::menuChosen);
+  QAction* title = w.menuBar()->actions().at(menu);
+  w.menuBar()->setActiveAction(title);
+  QMenu* popup = title->menu();
+  QTRY_VERIFY(popup->isVisible());
+  SendKey(popup, static_cast<Qt::Key>(key), Qt::NoModifier, scan,
+          QString(QChar(static_cast<char16_t>(u'a' + (key - Qt::Key_A)))));
+  if (item < 0) {
+    QCOMPARE(chosen.count(), 0);
+  } else {
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(chosen.at(0).at(0).value<frmMain::MenuItem>(), static_cast<frmMain::MenuItem>(item));
+  }
+  popup->close();
+  w.menuBar()->setActiveAction(nullptr);
+}
+
 // ---------------------------------------------------------------- zoom
 
 namespace {
@@ -704,6 +745,12 @@ void RaceWindowTest::zoomReplaysTheOperations() {
   const int y = 2 * Py(game, 1650);
   const int wide = CountIn(twice, QRect(x - 3, y, 7, 1), [](QRgb c) { return c != kBackground; });
   QVERIFY2(wide >= 2 && wide <= 3, qPrintable(QString::number(wide)));
+  // The blink's discs on one node hide each other: the list keeps the last, and the replay
+  // still gives the picture.
+  const std::size_t ops = b->OperationCount();
+  for (int i = 0; i < 6; ++i) QVERIFY(Fire(game.Window()->TargTimer()));
+  QCOMPARE(b->OperationCount(), ops);
+  QVERIFY(b->Replayed(1.0).convertToFormat(QImage::Format_RGB32) == game.Picture());
   // After a clear nothing is left to replay.
   game.Board()->ClearPicture();
   QCOMPARE(b->OperationCount(), 0u);
@@ -778,6 +825,20 @@ void RaceWindowTest::zoomSteps() {
     seen.push_back(b.Zoom());
   }
   QCOMPARE(seen, (std::vector<double>{3, 2.5, 2, 1.5, 1.25, 1, 0.75, 0.5, 0.5}));
+  // Ctrl with the wheel steps too; the wheel alone does not zoom.
+  b.SetZoom(1.0);
+  const auto wheel = [&b](int delta, Qt::KeyboardModifiers mods) {
+    QWheelEvent event(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      mods, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&b, &event);
+  };
+  wheel(120, Qt::ControlModifier);
+  QCOMPARE(b.Zoom(), 1.25);
+  wheel(-120, Qt::ControlModifier);
+  wheel(-120, Qt::ControlModifier);
+  QCOMPARE(b.Zoom(), 0.75);
+  wheel(120, Qt::NoModifier);
+  QCOMPARE(b.Zoom(), 0.75);
 }
 
 void RaceWindowTest::fitTheWindow() {
