@@ -4,6 +4,8 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -42,6 +44,7 @@ frmOptions::frmOptions(RaceState& state, Race& race, RaceWindowOps& ops, Message
       dialogs_(dialogs),
       ui_(new Ui::frmOptions),
       cfgPath_(Text(kCfgPath)),
+      designedCfgPath_(cfgPath_),
       info_(*this) {
   ui_->setupUi(this);
   UseDesignFonts(this, {{"lblCompany", 9.75}, {"lblBuild", 8.25}});
@@ -87,7 +90,7 @@ frmOptions::~frmOptions() {
 void frmOptions::Load() {
   setWindowTitle(Text(texts::kAppTitle));
   state_.GamerCount = 2;
-  cfgPath_ = Text(kCfgPath);
+  cfgPath_ = designedCfgPath_;
   state_.Placed = false;
   hide();
 
@@ -187,6 +190,8 @@ void frmOptions::closeEvent(QCloseEvent* event) {
     return;
   }
   boxes_.SetBusy(true);
+  // The settings folder is made when missing; when it cannot be, the write says so.
+  QDir().mkpath(QFileInfo(cfgPath_).absolutePath());
   SaveSettings(cfgPath_, *this, state_.GamerCount, boxes_);
   boxes_.SetBusy(false);
   event->accept();

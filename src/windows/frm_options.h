@@ -50,6 +50,10 @@ class frmOptions : public QWidget,
   // this window when it hands over.
   void Load();
 
+  // Where the settings file lies; Load takes it as CfgPath. A bare name (the default) lies in
+  // the working directory; the game gives a path in the per-user configuration folder.
+  void SetCfgPath(const QString& path) { designedCfgPath_ = path; }
+
   // The splash's hand-over: this window shown, the build label set.
   void ShowAfterSplash();
 
@@ -106,6 +110,7 @@ class frmOptions : public QWidget,
   std::array<QLineEdit*, kMaxGamers> txt_{};
   std::array<QRadioButton*, 7> opGamers_{};
   QString cfgPath_;
+  QString designedCfgPath_;
   InfoWindows info_;
   QPointer<frmSplash> splash_;
   QPointer<frmMore> more_;
