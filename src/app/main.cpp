@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <memory>
 
 #include "app/start.h"
 #include "engine/race.h"
@@ -14,10 +15,57 @@
 #include "platform/translation.h"
 #include "platform/victory_sound.h"
 #include "windows/frm_options.h"
+#include "windows/frm_splash.h"
 #include "windows/race_window_host.h"
+#ifdef SHM_START_PROBE
+#include "start_probe.h"
+#endif
+
+namespace {
+
+// Everything the game is made of beyond the splash, built once the splash is on screen.
+struct Game {
+  explicit Game(const QString& raceFile)
+      : dialogs(preferences),
+        host(messages, clipboard, sound, random),
+        race(state, host),
+        options(state, race, host, messages, dialogs),
+        raceFile_(raceFile) {
+    host.SetRace(&race);
+    host.SetOptionsWindow(&options);
+    host.SetMenuActions(&options);
+    options.SetCfgPath(shm::SettingsFilePath());
+    shm::PreloadSoundForRaces(options, state, sound);
+  }
+
+  void Start(shm::frmSplash* splash) {
+    options.Load(splash);
+    shm::OpenAfterSplash(options, race, host, raceFile_);
+  }
+
+  shm::Preferences preferences;
+  shm::QtMessageBoxes messages;
+  shm::QtClipboard clipboard;
+  shm::VictorySound sound;
+  shm::ClockRandom random;
+  shm::QtFileDialogs dialogs;
+  // The race state lives for the whole run.
+  shm::RaceState state;
+  shm::RaceWindowHost host;
+  shm::Race race;
+  shm::frmOptions options;
+
+ private:
+  QString raceFile_;
+};
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+#ifdef SHM_START_PROBE
+  shm::bench::InstallFirstPaintProbe();
+#endif
   shm::SetApplicationIdentity();
   const shm::CommandLine command = shm::ParseCommandLine(QCoreApplication::arguments());
   if (command.exitNow) {
@@ -27,30 +75,21 @@ int main(int argc, char* argv[]) {
   // The options window ends the program when it closes, not the last window closed: between
   // the splash and the options window no window may be shown at all.
   QApplication::setQuitOnLastWindowClosed(false);
-  shm::InstallQtTranslation(app);
 
-  shm::Preferences preferences;
-  shm::QtMessageBoxes messages;
-  shm::QtClipboard clipboard;
-  shm::VictorySound sound;
-  shm::ClockRandom random;
-  shm::QtFileDialogs dialogs(preferences);
+  // The splash first; it takes no clicks until the options window it hands over to exists.
+  auto* splash = new shm::frmSplash();
+  splash->setEnabled(false);
 
-  // The race state lives for the whole run.
-  shm::RaceState state;
-  shm::RaceWindowHost host(messages, clipboard, sound, random);
-  shm::Race race(state, host);
-  host.SetRace(&race);
-
-  shm::frmOptions options(state, race, host, messages, dialogs);
-  host.SetOptionsWindow(&options);
-  host.SetMenuActions(&options);
-  options.SetCfgPath(shm::SettingsFilePath());
-  shm::PreloadSoundForRaces(options, state, sound);
-  options.Load();
-  shm::OpenAfterSplash(options, race, host, command.raceFile);
+  std::unique_ptr<Game> game;
+  shm::AfterFirstPaint(*splash, [&game, splash, &command, &app] {
+    shm::InstallQtTranslation(app);
+    game = std::make_unique<Game>(command.raceFile);
+    game->Start(splash);
+    splash->setEnabled(true);
+  });
+  splash->show();
 
   const int code = QApplication::exec();
-  sound.Stop();
+  if (game) game->sound.Stop();
   return code;
 }

@@ -1,10 +1,13 @@
 #include "app/start.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QObject>
+#include <QTimer>
+#include <QWidget>
 
 #include "engine/texts.h"
 #include "files/race_file.h"
@@ -76,6 +79,37 @@ void OpenAfterSplash(frmOptions& options, Race& race, RaceWindowOps& ops, const 
 
 namespace {
 
+constexpr int kLatestStartMs = 1000;
+
+// Watches the paint events of the whole application for one that paints the window or any
+// of its controls (a window covered by its controls may never get one of its own).
+class FirstPaintWatch final : public QObject {
+ public:
+  FirstPaintWatch(QWidget& window, std::function<void()> then)
+      : QObject(&window), window_(window), then_(std::move(then)) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && then_ && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == &window_) {
+      // After the paint has reached the screen, not inside it.
+      QMetaObject::invokeMethod(this, &FirstPaintWatch::Run, Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+  void Run() {
+    if (!then_) return;
+    std::function<void()> then = std::move(then_);
+    then_ = nullptr;
+    QCoreApplication::instance()->removeEventFilter(this);
+    then();
+  }
+
+ private:
+  QWidget& window_;
+  std::function<void()> then_;
+};
+
 class SoundPreloader final : public QObject {
  public:
   SoundPreloader(QObject* parent, const RaceState& state, VictorySound& sound)
@@ -93,6 +127,14 @@ class SoundPreloader final : public QObject {
 };
 
 }  // namespace
+
+void AfterFirstPaint(QWidget& window, std::function<void()> then) {
+  auto* watch = new FirstPaintWatch(window, std::move(then));
+  QCoreApplication::instance()->installEventFilter(watch);
+  // A platform that never paints a window it cannot show (say, on a hidden desktop) must not
+  // keep the game from starting.
+  QTimer::singleShot(kLatestStartMs, watch, &FirstPaintWatch::Run);
+}
 
 void PreloadSoundForRaces(frmOptions& options, const RaceState& state, VictorySound& sound) {
   options.installEventFilter(new SoundPreloader(&options, state, sound));

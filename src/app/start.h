@@ -2,9 +2,12 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "engine/race.h"
 #include "engine/window_ops.h"
+
+class QWidget;
 
 namespace shm {
 
@@ -30,6 +33,11 @@ CommandLine ParseCommandLine(const QStringList& arguments);
 // does once its dialog has returned that path: the same checks and the same messages. Call
 // right after options.Load().
 void OpenAfterSplash(frmOptions& options, Race& race, RaceWindowOps& ops, const QString& path);
+
+// Runs `then` once, from the event loop, right after `window` has been painted for the first
+// time (at the latest a second from now): the game shows its splash and builds everything else
+// behind it. Call before the window is shown.
+void AfterFirstPaint(QWidget& window, std::function<void()> then);
 
 // Starts loading the victory sound in the background whenever a race begins with the sound on
 // (the options window hides for it), so that it plays at once when it is due, while a run

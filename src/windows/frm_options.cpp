@@ -87,14 +87,14 @@ frmOptions::~frmOptions() {
   delete ui_;
 }
 
-void frmOptions::Load() {
+void frmOptions::Load(frmSplash* shown) {
   setWindowTitle(Text(texts::kAppTitle));
   state_.GamerCount = 2;
   cfgPath_ = designedCfgPath_;
   state_.Placed = false;
   hide();
 
-  splash_ = new frmSplash();
+  splash_ = shown != nullptr ? shown : new frmSplash();
   connect(splash_, &frmSplash::handOver, this, &frmOptions::ShowAfterSplash);
   splash_->show();
 

@@ -48,7 +48,9 @@ class frmOptions : public QWidget,
   // The start-up sequence: caption, GamerCount 2, CfgPath, Placed False, hidden, the splash
   // shown, the busy pointer, then the settings file read into the controls. The splash shows
   // this window when it hands over.
-  void Load();
+  // `shown` is a splash already on screen (the game shows it before this window is built);
+  // without one, Load makes and shows its own.
+  void Load(frmSplash* shown = nullptr);
 
   // Where the settings file lies; Load takes it as CfgPath. A bare name (the default) lies in
   // the working directory; the game gives a path in the per-user configuration folder.

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -102,6 +103,7 @@ class AppStartTest : public QObject {
   void commandLine();
   void openAfterSplash_data();
   void openAfterSplash();
+  void builtAfterTheFirstPaint();
 };
 
 void AppStartTest::settingsLiveInTheConfigFolder() {
@@ -263,6 +265,28 @@ void AppStartTest::openAfterSplash() {
     QCOMPARE(int(f->state.GamerCount), 2);
     QCOMPARE(QString::fromStdString(f->state.Gamers[1].Name), QStringLiteral("Зяблик"));
   }
+}
+
+void AppStartTest::builtAfterTheFirstPaint() {
+  QWidget window;
+  QLabel label(QStringLiteral("Шмякалки"), &window);
+  int runs = 0;
+  bool paintedBefore = false;
+  AfterFirstPaint(window, [&] {
+    ++runs;
+    // The window is on screen by now.
+    paintedBefore = window.isVisible() && !window.visibleRegion().isEmpty();
+  });
+  QCoreApplication::processEvents();
+  QCOMPARE(runs, 0);  // nothing before the window is shown and painted
+  window.show();
+  QTRY_COMPARE(runs, 1);
+  QVERIFY(paintedBefore);
+  // Once only, whatever is painted later.
+  window.update();
+  label.setText(QStringLiteral("ещё"));
+  QTest::qWait(50);
+  QCOMPARE(runs, 1);
 }
 
 QTEST_MAIN(AppStartTest)
