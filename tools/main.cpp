@@ -5,6 +5,9 @@
 #include "script_runner.h"
 
 int main(int argc, char** argv) {
+  // The runner writes through the C++ streams alone: without syncing them with C stdio every
+  // line goes to the stream's own buffer instead of a call into stdio.
+  std::ios::sync_with_stdio(false);
   if (argc > 2) {
     std::cerr << "usage: shmyakalki-script [FILE]\n";
     return 2;

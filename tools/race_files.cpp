@@ -1,15 +1,14 @@
 #include "race_files.h"
 
-#include <QFile>
-
 #include "files/race_file.h"
 #include "files/terminal.h"
 
 namespace shm {
 
 namespace {
-// Paths are bytes on this system; decode them as the files layer encodes them back.
-QString Path(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+// Paths are the system's bytes, taken as they stand: a name that is no valid UTF-8 still
+// names its own file.
+FilePath Path(const std::string& path) { return FilePath::FromBytes(path); }
 }  // namespace
 
 // The open flow from its extension check on: every message it shows goes to the output.

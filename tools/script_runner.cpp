@@ -42,6 +42,23 @@ long long Number(std::string_view word, long long lo, long long hi, const char* 
   return value;
 }
 
+// What a name box keeps of a typed text: its first 20 characters (counted as the box counts
+// them, a character beyond the Basic Multilingual Plane as two).
+std::string NameBoxText(std::string_view text) {
+  constexpr int kNameBoxLength = 20;
+  int units = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const int width = lead >= 0xF0 ? 2 : 1;
+    if (units + width > kNameBoxLength) break;
+    units += width;
+    ++i;
+    while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+  }
+  return std::string(text.substr(0, i));
+}
+
 void Arity(const std::vector<std::string_view>& w, std::size_t n) {
   if (w.size() != n)
     throw BadLine{"\"" + std::string(w[0]) + "\" takes " + std::to_string(n - 1) +
@@ -73,7 +90,7 @@ class Interpreter {
       // The text is the rest of the line after one blank; it may be empty or hold blanks.
       const std::size_t textStart = 5 + w[1].size() + 1;
       settings_.names[static_cast<std::size_t>(k - 1)] =
-          textStart <= line.size() ? std::string(line.substr(textStart)) : std::string();
+          textStart <= line.size() ? NameBoxText(line.substr(textStart)) : std::string();
     } else if (cmd == "set") {
       Arity(w, 3);
       Set(w[1], Number(w[2], 0, 1, "a flag") == 1);

@@ -32,6 +32,8 @@ struct Game {
         options(state, race, host, messages, dialogs),
         raceFile_(raceFile) {
     host.SetRace(&race);
+    // The board's zoom and palette are remembered in the preferences file.
+    host.SetPreferences(&preferences);
     host.SetOptionsWindow(&options);
     host.SetMenuActions(&options);
     options.SetCfgPath(shm::SettingsFilePath());

@@ -1,5 +1,7 @@
 #include "code_page.h"
 
+#include <array>
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -7,6 +9,38 @@ namespace shm {
 
 namespace {
 constexpr const char* kCodePage = "windows-1251";
+
+// The character of every byte, looked up once: the code page has one character per byte, so
+// reading a file needs no converter of its own.
+struct ByteTable {
+  std::array<QChar, 256> character{};
+  std::array<QChar, 256> upper{};
+
+  ByteTable() {
+    QStringDecoder decoder(kCodePage);
+    for (int b = 0; b < 256; ++b) {
+      QChar c = QChar(QChar::ReplacementCharacter);
+      if (b < 0x80) {
+        c = QChar(static_cast<char16_t>(b));
+      } else if (decoder.isValid()) {
+        // A Qt built without ICU knows no Windows-1251: then the bytes above ASCII stay
+        // unreadable rather than read in another code page.
+        decoder.resetState();
+        const char byte = static_cast<char>(b);
+        const QString one = decoder.decode(QByteArrayView(&byte, 1));
+        if (one.size() == 1) c = one.front();
+      }
+      character[static_cast<std::size_t>(b)] = c;
+      upper[static_cast<std::size_t>(b)] = c.toUpper();
+    }
+  }
+};
+
+const ByteTable& Table() {
+  static const ByteTable table;
+  return table;
+}
+
 }  // namespace
 
 QByteArray ToCodePage(QStringView text) {
@@ -37,16 +71,13 @@ QByteArray ToCodePage(QStringView text) {
 }
 
 QString FromCodePage(QByteArrayView bytes) {
-  QStringDecoder decoder(kCodePage);
-  if (decoder.isValid()) return decoder.decode(bytes);
-  // A Qt built without ICU knows no Windows-1251: keep ASCII, mark the rest as unreadable
-  // rather than guess another code page.
-  QString out;
-  out.reserve(bytes.size());
-  for (const char b : bytes)
-    out.append(static_cast<unsigned char>(b) < 0x80 ? QChar(static_cast<char16_t>(b))
-                                                    : QChar(QChar::ReplacementCharacter));
+  const ByteTable& table = Table();
+  QString out(bytes.size(), Qt::Uninitialized);
+  QChar* to = out.data();
+  for (const char b : bytes) *to++ = table.character[static_cast<unsigned char>(b)];
   return out;
 }
+
+QChar UpperOfByte(char byte) { return Table().upper[static_cast<unsigned char>(byte)]; }
 
 }  // namespace shm

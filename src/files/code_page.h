@@ -16,4 +16,8 @@ QByteArray ToCodePage(QStringView text);
 // Windows-1251 to text; every byte stands for a character.
 QString FromCodePage(QByteArrayView bytes);
 
+// The character of one Windows-1251 byte, upper-cased: what a byte of a header or a key reads
+// as when letter case does not matter.
+QChar UpperOfByte(char byte);
+
 }  // namespace shm

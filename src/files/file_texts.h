@@ -19,6 +19,9 @@ inline constexpr std::string_view kSearchFailed = "Не удалось выпо�
 inline constexpr std::string_view kCannotCreate = "Не удалось создать файл";
 inline constexpr std::string_view kCannotWrite = "Не удалось записать данные в файл";
 inline constexpr std::string_view kCannotReplace = "Не удалось заменить файл";
+inline constexpr std::string_view kCannotOpen = "Не удалось открыть файл";
+inline constexpr std::string_view kCannotRead = "Не удалось прочитать файл";
+inline constexpr std::string_view kNotOrdinaryFile = "Путь указывает не на обычный файл";
 inline constexpr std::string_view kUnknownFailure = "Неизвестная ошибка";
 
 // Settings file.

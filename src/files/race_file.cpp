@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <exception>
+#include <vector>
 
 #include "engine/texts.h"
 #include "file_texts.h"
 #include "number.h"
+#include "settings.h"
 #include "terminal.h"
 
 namespace shm {
@@ -58,29 +60,46 @@ QString RaceToText(const RaceState& state) {
   return text;
 }
 
-RaceFileValues ReadRaceFile(const QString& path) {
-  const QString section = QStringLiteral("Save");
-  const auto read = [&](const QString& key) { return ReadValue(path, section, key); };
+RaceFileValues ReadRaceFile(const FilePath& path) {
+  // Every key the file may hold, found in one reading; a player's values are converted only
+  // for the players of the race, so that a bad value of a player beyond NUM does no harm.
+  enum : std::size_t { kMW, kMH, kNum, kCurg, kFirstGamer };
+  enum : std::size_t { kName, kAlive, kCX, kCY, kCVX, kCVY, kPerGamer };
+  std::vector<KeyRequest> keys{{QStringLiteral("MW")}, {QStringLiteral("MH")},
+                               {QStringLiteral("NUM")}, {QStringLiteral("Curg")}};
+  for (int i = 1; i <= kMaxGamers; ++i) {
+    keys.push_back({Key(i, ""), kMaxNameLength});  // a name longer than a name box is cut
+    // The flag is looked up in the section spelled "save"; letter case aside it is "Save".
+    keys.push_back({Key(i, "A")});
+    keys.push_back({Key(i, "CX")});
+    keys.push_back({Key(i, "CY")});
+    keys.push_back({Key(i, "CVX")});
+    keys.push_back({Key(i, "CVY")});
+  }
+  const std::vector<QString> values = ReadValues(path, QStringLiteral("Save"), keys);
+  const auto gamer = [&](int i, std::size_t what) -> const QString& {
+    return values[kFirstGamer + static_cast<std::size_t>(i - 1) * kPerGamer + what];
+  };
 
   RaceFileValues v;
-  v.mw = ReadWhole16(read(QStringLiteral("MW")));
-  v.mh = ReadWhole16(read(QStringLiteral("MH")));
-  v.gamerCount = std::clamp<std::int16_t>(ReadWhole16(read(QStringLiteral("NUM"))), 2, kMaxGamers);
+  v.mw = ReadWhole16(values[kMW]);
+  v.mh = ReadWhole16(values[kMH]);
+  v.gamerCount = std::clamp<std::int16_t>(ReadWhole16(values[kNum]), 2, kMaxGamers);
   for (int i = 1; i <= v.gamerCount; ++i) {
     StoredGamer& g = v.gamers[static_cast<std::size_t>(i)];
-    g.name = read(Key(i, ""));
+    g.name = gamer(i, kName);
     // Not rounded: any number but 0 means in the race, and a missing entry means out.
-    g.alive = ReadNumber(ReadValue(path, QStringLiteral("save"), Key(i, "A"))) != 0.0;
-    g.cx = ReadWhole32(read(Key(i, "CX")));
-    g.cy = ReadWhole32(read(Key(i, "CY")));
-    g.cvx = ReadWhole32(read(Key(i, "CVX")));
-    g.cvy = ReadWhole32(read(Key(i, "CVY")));
+    g.alive = ReadNumber(gamer(i, kAlive)) != 0.0;
+    g.cx = ReadWhole32(gamer(i, kCX));
+    g.cy = ReadWhole32(gamer(i, kCY));
+    g.cvx = ReadWhole32(gamer(i, kCVX));
+    g.cvy = ReadWhole32(gamer(i, kCVY));
   }
-  v.curg = ReadWhole16(read(QStringLiteral("Curg")));
+  v.curg = ReadWhole16(values[kCurg]);
   return v;
 }
 
-void LoadRace(Race& race, RaceWindowOps& ops, const QString& path, const LoadOptions& options) {
+void LoadRace(Race& race, RaceWindowOps& ops, const FilePath& path, const LoadOptions& options) {
   // Everything is read first, so that a failure leaves no half-read race behind.
   const RaceFileValues v = ReadRaceFile(path);
 
@@ -138,8 +157,8 @@ bool HasRaceExtension(const QString& path) {
   return path.right(4).toLower() == Text(filetexts::kRaceExtension);
 }
 
-void SaveRaceTo(const RaceState& state, MessageBoxes& boxes, const QString& path) {
-  if (!HasRaceExtension(path)) {
+void SaveRaceTo(const RaceState& state, MessageBoxes& boxes, const FilePath& path) {
+  if (!HasRaceExtension(path.text)) {
     boxes.Message(std::string(filetexts::kBadExtension), Icon::Exclamation);
     return;
   }
@@ -153,8 +172,9 @@ void SaveRaceTo(const RaceState& state, MessageBoxes& boxes, const QString& path
   }
 }
 
-void OpenRaceFrom(Race& race, RaceWindowOps& ops, const QString& path, const LoadOptions& options) {
-  if (!HasRaceExtension(path)) {
+void OpenRaceFrom(Race& race, RaceWindowOps& ops, const FilePath& path,
+                  const LoadOptions& options) {
+  if (!HasRaceExtension(path.text)) {
     ops.Message(std::string(filetexts::kBadExtension), Icon::Exclamation);
     return;
   }

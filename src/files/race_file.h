@@ -7,6 +7,7 @@
 
 #include "com_dlg.h"
 #include "engine/race.h"
+#include "terminal.h"
 
 // The race file: a saved race, section "Save", extension ".rsv".
 namespace shm {
@@ -40,13 +41,14 @@ struct RaceFileValues {
 // the empty last line that WriteText adds.
 QString RaceToText(const RaceState& state);
 
-// Reads every value of the race file at the path. A value beyond its range is a FileFailure.
-RaceFileValues ReadRaceFile(const QString& path);
+// Reads every value of the race file at the path, in one reading of the file. A value beyond
+// its range, and a file that cannot be opened or read or is no ordinary file, is a FileFailure.
+RaceFileValues ReadRaceFile(const FilePath& path);
 
 // Reads the race file into the race state and starts the race in the race window. Every value
 // is read and converted before anything changes: a failure (a FileFailure for the caller)
 // leaves the race state and the race window as they were.
-void LoadRace(Race& race, RaceWindowOps& ops, const QString& path, const LoadOptions& options);
+void LoadRace(Race& race, RaceWindowOps& ops, const FilePath& path, const LoadOptions& options);
 
 // Whether the path ends in ".rsv", in any letter case.
 bool HasRaceExtension(const QString& path);
@@ -58,7 +60,7 @@ void OpenRace(Race& race, RaceWindowOps& ops, FileDialogs& dialogs, QObject* own
               const LoadOptions& options);
 
 // The same flows for a path already chosen, from the extension check on.
-void SaveRaceTo(const RaceState& state, MessageBoxes& boxes, const QString& path);
-void OpenRaceFrom(Race& race, RaceWindowOps& ops, const QString& path, const LoadOptions& options);
+void SaveRaceTo(const RaceState& state, MessageBoxes& boxes, const FilePath& path);
+void OpenRaceFrom(Race& race, RaceWindowOps& ops, const FilePath& path, const LoadOptions& options);
 
 }  // namespace shm

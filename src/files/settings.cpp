@@ -1,7 +1,9 @@
 #include "settings.h"
 
 #include <exception>
+#include <vector>
 
+#include "file_failure.h"
 #include "file_texts.h"
 #include "number.h"
 #include "terminal.h"
@@ -27,18 +29,34 @@ QString OneLine(const QString& text) {
 }  // namespace
 
 void LoadSettings(const QString& cfgPath, OptionControls& controls, MessageBoxes& boxes) {
-  const auto read = [&](const QString& key) { return ReadValue(cfgPath, Section(), key); };
+  // Every value, found in one reading of the file. A file that cannot be read holds nothing:
+  // its values read as empty, as those of a missing file do.
+  enum : std::size_t { kNum = 8, kMes, kSel, kAdv, kCount };
+  std::vector<QString> values(kCount);
+  const auto read = [&](std::size_t i) -> const QString& { return values[i]; };
   try {
+    if (!cfgPath.isEmpty()) {
+      std::vector<KeyRequest> keys;
+      for (int k = 1; k <= 8; ++k) keys.push_back({NameKey(k), kMaxNameLength});
+      keys.push_back({QStringLiteral("num")});
+      keys.push_back({QStringLiteral("mes")});
+      keys.push_back({QStringLiteral("sel")});
+      keys.push_back({QStringLiteral("adv")});
+      try {
+        values = ReadValues(cfgPath, Section(), keys);
+      } catch (const FileFailure&) {
+      }
+    }
     for (int k = 1; k <= 8; ++k) {
-      const QString name = read(NameKey(k));
+      const QString& name = read(static_cast<std::size_t>(k - 1));
       if (!name.isEmpty()) controls.SetNameBox(k - 1, name);
     }
-    std::int16_t n = ReadWhole16(read(QStringLiteral("num")));
+    std::int16_t n = ReadWhole16(read(kNum));
     if (n < 2 || n > 8) n = 2;
     controls.ChooseCountButton(n - 2);
-    controls.SetChkX(ReadWhole16(read(QStringLiteral("mes"))) == 0);
-    controls.SetChkSelTarg(ReadWhole16(read(QStringLiteral("sel"))) == 0);
-    controls.SetChkAdv(ReadWhole16(read(QStringLiteral("adv"))) != 0);
+    controls.SetChkX(ReadWhole16(read(kMes)) == 0);
+    controls.SetChkSelTarg(ReadWhole16(read(kSel)) == 0);
+    controls.SetChkAdv(ReadWhole16(read(kAdv)) != 0);
   } catch (const std::exception& failure) {
     boxes.SetBusy(false);
     boxes.Message(JoinMessage(filetexts::kSettingsReadFailed,

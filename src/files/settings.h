@@ -13,6 +13,9 @@ namespace shm {
 // CfgPath: a bare name, so the file lies in the working directory of the moment.
 inline constexpr std::string_view kCfgPath = "race.cfg";
 
+// The longest name a name box holds. A longer name read from a file is cut to it.
+inline constexpr qsizetype kMaxNameLength = 20;
+
 // The options window's controls that the settings file keeps. The options window implements
 // it on its widgets.
 class OptionControls {

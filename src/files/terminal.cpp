@@ -1,13 +1,21 @@
 #include "terminal.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <new>
+#include <utility>
 
-#include <QByteArray>
 #include <QFile>
-#include <QSaveFile>
 
 #include "code_page.h"
 #include "engine/texts.h"
@@ -34,6 +42,17 @@ QString FailureDescription(const std::exception& failure) {
          QString::fromLocal8Bit(failure.what()) + QStringLiteral(")");
 }
 
+FilePath::FilePath(const QString& path)
+    : native(QFile::encodeName(path)), text(path), shown(path.toStdString()) {}
+
+FilePath FilePath::FromBytes(std::string_view bytes) {
+  FilePath path{QString()};
+  path.native = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  path.text = QFile::decodeName(path.native);
+  path.shown = std::string(bytes);
+  return path;
+}
+
 namespace {
 
 // A description in the players' language, followed by the system's own words for the cause.
@@ -43,152 +62,350 @@ QString Describe(std::string_view what, const QString& cause) {
   return description;
 }
 
-// Reads a file line by line: a line ends at CR LF or at a CR alone; a LF after anything but a
-// CR belongs to the line. Reads in blocks so that a huge file is never held whole.
-class LineReader {
- public:
-  explicit LineReader(QFile& file) : file_(file) {}
+QString Cause(int error) { return qt_error_string(error); }
 
-  // The next line without its end; false at the end of the file or when reading failed.
-  bool Next(QByteArray& line) {
-    line.clear();
-    bool begun = false;
-    while (true) {
-      if (pos_ >= buffer_.size() && !Fill()) return begun && !failed_;
+// No file can bear a name that is empty or holds a NUL.
+bool Nameable(const QByteArray& native) { return !native.isEmpty() && !native.contains('\0'); }
+
+// An open file descriptor, closed when it goes.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() { Close(); }
+  int Get() const { return fd_; }
+  int Release() { return std::exchange(fd_, -1); }
+  // The result of close(): 0, or -1 with errno.
+  int Close() {
+    if (fd_ < 0) return 0;
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return result;
+  }
+
+ private:
+  int fd_;
+};
+
+// Opens an ordinary file for reading. The open itself never waits: a pipe or a device swapped
+// in for the file is opened without blocking, seen for what it is and refused.
+int OpenOrdinaryFile(const QByteArray& native) {
+  if (!Nameable(native)) throw FileFailure(Describe(filetexts::kCannotOpen, Cause(ENOENT)));
+  Descriptor fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (fd.Get() < 0) throw FileFailure(Describe(filetexts::kCannotOpen, Cause(errno)));
+  struct stat info {};
+  if (::fstat(fd.Get(), &info) != 0)
+    throw FileFailure(Describe(filetexts::kCannotRead, Cause(errno)));
+  if (!S_ISREG(info.st_mode)) throw FileFailure(Text(filetexts::kNotOrdinaryFile));
+  return fd.Release();
+}
+
+// Finds the values of a few keys in a keyed file fed to it block by block, by the rules of
+// ReadValue for each key, in one pass: lines end at CR LF or a CR alone, a header is the
+// first line whose first s + 2 characters read "[" section "]" in any letter case, and the
+// first entry of a key after that line wins, later headers notwithstanding. Of a line only
+// the few bytes that tell a header or an entry are kept, and of an entry the value asked for.
+class KeyedScanner {
+ public:
+  KeyedScanner(const QString& section, const std::vector<KeyRequest>& keys) {
+    if (!section.isEmpty()) {
+      header_ = QStringLiteral("[") + Upper(section) + QStringLiteral("]");
+      inSection_ = false;
+    }
+    wanted_.reserve(keys.size());
+    for (const KeyRequest& request : keys) {
+      Wanted w;
+      w.upper = Upper(request.key);
+      w.limit = request.limit;
+      entryHead_ = std::max(entryHead_, w.upper.size() + 1);
+      wanted_.push_back(std::move(w));
+    }
+    remaining_ = wanted_.size();
+    done_ = remaining_ == 0;
+  }
+
+  bool Done() const { return done_; }
+
+  // The next bytes of the file. False once nothing further can change a value.
+  bool Feed(const char* data, qsizetype size) {
+    qsizetype pos = 0;
+    while (pos < size && !done_) {
       if (skipLf_) {
         skipLf_ = false;
-        if (buffer_[pos_] == '\n') {
-          ++pos_;
+        if (data[pos] == '\n') {
+          ++pos;
           continue;
         }
       }
-      begun = true;
-      const qsizetype cr = buffer_.indexOf('\r', pos_);
-      if (cr < 0) {  // the line goes on in the next block, or is the last one
-        line.append(buffer_.constData() + pos_, buffer_.size() - pos_);
-        pos_ = buffer_.size();
-        continue;
-      }
-      line.append(buffer_.constData() + pos_, cr - pos_);
-      pos_ = cr + 1;
+      const void* found = std::memchr(data + pos, '\r', static_cast<std::size_t>(size - pos));
+      const qsizetype end = found ? static_cast<const char*>(found) - data : size;
+      if (end > pos) Segment(data + pos, end - pos);
+      if (!found) break;
+      EndLine();
+      pos = end + 1;
       skipLf_ = true;
-      return true;
     }
+    return !done_;
   }
 
-  bool Failed() const { return failed_; }
+  // The end of the file: a last line without a line end is still a line.
+  void Finish() {
+    if (begun_) EndLine();
+  }
+
+  std::vector<QString> Values() const {
+    std::vector<QString> values;
+    values.reserve(wanted_.size());
+    for (const Wanted& w : wanted_) values.push_back(FromCodePage(w.value));
+    return values;
+  }
 
  private:
-  bool Fill() {
-    if (failed_) return false;
-    buffer_ = file_.read(kBlock);
-    pos_ = 0;
-    if (file_.error() != QFileDevice::NoError) {
-      failed_ = true;
-      buffer_.clear();
-    }
-    return !buffer_.isEmpty();
+  struct Wanted {
+    QString upper;          // the key, upper-cased
+    qsizetype limit = -1;   // characters of the value kept, or -1 for all
+    bool found = false;
+    QByteArray value;
+  };
+
+  static QString Upper(QStringView text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) out.append(c.toUpper());  // one character for one, as stored
+    return out;
   }
 
-  static constexpr qint64 kBlock = 64 * 1024;
-  QFile& file_;
-  QByteArray buffer_;
-  qsizetype pos_ = 0;
+  // Whether the bytes, read in the code page and upper-cased, are the (upper-cased) text.
+  static bool UpperEquals(const char* bytes, QStringView upper) {
+    for (qsizetype i = 0; i < upper.size(); ++i)
+      if (UpperOfByte(bytes[i]) != upper[i]) return false;
+    return true;
+  }
+
+  // Bytes of the current line, without a CR.
+  void Segment(const char* p, qsizetype n) {
+    begun_ = true;
+    if (!classified_) {
+      const qsizetype need = inSection_ ? entryHead_ : header_.size();
+      const qsizetype take = std::min(n, need - head_.size());
+      head_.append(p, take);
+      p += take;
+      n -= take;
+      if (head_.size() < need) return;
+      Classify();
+    }
+    if (!matched_.empty() && n > 0) {
+      const qsizetype room = captureCap_ < 0 ? n : std::min(n, captureCap_ - capture_.size());
+      if (room > 0) capture_.append(p, room);
+    }
+  }
+
+  // Decides what the line is, from its first bytes (all of them for a short line).
+  void Classify() {
+    classified_ = true;
+    if (!inSection_) {
+      inSection_ = head_.size() >= header_.size() && UpperEquals(head_.constData(), header_);
+      return;  // the header line itself holds no entry
+    }
+    for (std::size_t i = 0; i < wanted_.size(); ++i) {
+      Wanted& w = wanted_[i];
+      const qsizetype k = w.upper.size();
+      if (w.found || head_.size() <= k || head_[k] != '=' || !UpperEquals(head_.constData(), w.upper))
+        continue;
+      w.found = true;
+      --remaining_;
+      matched_.push_back(i);
+      if (w.limit < 0)
+        captureCap_ = -1;
+      else if (captureCap_ >= 0)
+        captureCap_ = std::max(captureCap_, k + 1 + w.limit);
+    }
+    if (!matched_.empty())
+      capture_ = captureCap_ < 0 ? head_ : head_.first(std::min(head_.size(), captureCap_));
+  }
+
+  void EndLine() {
+    if (!classified_) Classify();
+    for (const std::size_t i : matched_) {
+      Wanted& w = wanted_[i];
+      w.value = capture_.mid(w.upper.size() + 1, w.limit);
+    }
+    head_.resize(0);
+    capture_.clear();
+    matched_.clear();
+    captureCap_ = 0;
+    classified_ = false;
+    begun_ = false;
+    done_ = inSection_ && remaining_ == 0;
+  }
+
+  QString header_;          // "[SECTION]", upper-cased; empty without a section
+  bool inSection_ = true;   // the header has been found (or none is looked for)
+  std::vector<Wanted> wanted_;
+  qsizetype entryHead_ = 0;  // bytes that tell whether a line is an entry of a wanted key
+  std::size_t remaining_ = 0;
+  bool done_ = false;
+
+  // The current line.
+  QByteArray head_;
+  bool classified_ = false;
+  bool begun_ = false;
   bool skipLf_ = false;
-  bool failed_ = false;
+  std::vector<std::size_t> matched_;  // the keys whose entry it is
+  QByteArray capture_;                // its bytes as far as the values need them
+  qsizetype captureCap_ = 0;          // how far that is, or -1 for the whole line
 };
 
-// Whether the line begins with `upper` (already upper-cased), comparing letters upper-cased.
-bool StartsWithUpper(QStringView line, QStringView upper) {
-  if (line.size() < upper.size()) return false;
-  for (qsizetype i = 0; i < upper.size(); ++i)
-    if (line[i].toUpper() != upper[i]) return false;
-  return true;
-}
-
-QString Upper(QStringView text) {
-  QString out;
-  out.reserve(text.size());
-  for (const QChar c : text) out.append(c.toUpper());  // one character for one, as stored
-  return out;
-}
-
-bool IsOrdinaryFile(const QByteArray& native) {
+// The description of what stands at the path when it is no file that a write may replace,
+// or the empty text. `target` becomes the file to replace: through a symbolic link, the file
+// it points to.
+QString ReplaceableTarget(const QByteArray& native, QByteArray& target, bool& existed,
+                          mode_t& mode) {
+  target = native;
+  existed = false;
   struct stat info {};
-  return ::stat(native.constData(), &info) == 0 && S_ISREG(info.st_mode);
+  if (::lstat(native.constData(), &info) != 0) {
+    const int error = errno;
+    return error == ENOENT ? QString() : Describe(filetexts::kCannotCreate, Cause(error));
+  }
+  if (S_ISLNK(info.st_mode)) {
+    if (::stat(native.constData(), &info) != 0)
+      return Describe(filetexts::kCannotCreate, Cause(errno));
+    if (!S_ISREG(info.st_mode)) return Text(filetexts::kNotOrdinaryFile);
+    char* real = ::realpath(native.constData(), nullptr);
+    if (real == nullptr) return Describe(filetexts::kCannotCreate, Cause(errno));
+    target = QByteArray(real);
+    std::free(real);  // NOLINT: realpath's own allocation
+  } else if (!S_ISREG(info.st_mode)) {
+    return Text(filetexts::kNotOrdinaryFile);
+  }
+  existed = true;
+  mode = info.st_mode & 07777;
+  return QString();
+}
+
+// Creates a new file beside the target for the text, named after it. Its permissions are the
+// old file's, or those of any new file (the umask applies).
+int CreateBeside(const QByteArray& target, bool existed, mode_t mode, QByteArray& temp,
+                 int& error) {
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const auto seed = static_cast<unsigned long long>(::getpid()) * 1000003ULL +
+                      counter.fetch_add(1) * 7919ULL +
+                      static_cast<unsigned long long>(
+                          std::chrono::steady_clock::now().time_since_epoch().count());
+    temp = target + '.' + QByteArray::number(seed % 2176782336ULL, 36);
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                          existed ? 0600 : 0666);
+    if (fd >= 0) {
+      if (existed && ::fchmod(fd, mode) != 0) {
+        error = errno;
+        ::close(fd);
+        ::unlink(temp.constData());
+        return -1;
+      }
+      return fd;
+    }
+    error = errno;
+    if (error != EEXIST) return -1;
+  }
+  return -1;
+}
+
+// Writes the bytes to a new file beside the target and puts it in the target's place once it
+// is whole and stored. The description of a failure, or the empty text.
+QString Replace(const QByteArray& native, const QByteArray& bytes) {
+  if (!Nameable(native)) return Describe(filetexts::kCannotCreate, Cause(ENOENT));
+  QByteArray target;
+  bool existed = false;
+  mode_t mode = 0;
+  if (QString refused = ReplaceableTarget(native, target, existed, mode); !refused.isEmpty())
+    return refused;
+
+  QByteArray temp;
+  int error = 0;
+  Descriptor fd(CreateBeside(target, existed, mode, temp, error));
+  if (fd.Get() < 0) return Describe(filetexts::kCannotCreate, Cause(error));
+
+  QString failure;
+  const char* p = bytes.constData();
+  qsizetype left = bytes.size();
+  while (left > 0 && failure.isEmpty()) {
+    const ssize_t n = ::write(fd.Get(), p, static_cast<std::size_t>(std::min<qsizetype>(left, 1 << 30)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      failure = Describe(filetexts::kCannotWrite, Cause(n < 0 ? errno : ENOSPC));
+      break;
+    }
+    p += n;
+    left -= n;
+  }
+  // Stored for good before it replaces the old file: a failure here still keeps the old one.
+  if (failure.isEmpty() && ::fsync(fd.Get()) != 0)
+    failure = Describe(filetexts::kCannotWrite, Cause(errno));
+  if (failure.isEmpty() && fd.Close() != 0)
+    failure = Describe(filetexts::kCannotWrite, Cause(errno));
+  if (failure.isEmpty() && ::rename(temp.constData(), target.constData()) != 0)
+    failure = Describe(filetexts::kCannotReplace, Cause(errno));
+  if (!failure.isEmpty()) {
+    fd.Close();
+    ::unlink(temp.constData());
+  }
+  return failure;
 }
 
 }  // namespace
 
-bool FileExists(const QString& path) {
-  if (path.isEmpty()) return false;
-  const QByteArray native = QFile::encodeName(path);
-  if (native.contains('\0')) return false;  // no file can bear such a name
+bool FileExists(const FilePath& path) {
+  if (!Nameable(path.native)) return false;  // no file can bear such a name
   struct stat info {};
-  if (::stat(native.constData(), &info) == 0) return S_ISREG(info.st_mode);
+  if (::stat(path.native.constData(), &info) == 0) return S_ISREG(info.st_mode);
   const int error = errno;
   if (error == ENOENT || error == ENOTDIR) return false;
-  throw FileFailure(Describe(filetexts::kSearchFailed, qt_error_string(error)));
+  throw FileFailure(Describe(filetexts::kSearchFailed, Cause(error)));
+}
+
+std::vector<QString> ReadValues(const FilePath& path, const QString& section,
+                                const std::vector<KeyRequest>& keys) {
+  Descriptor fd(OpenOrdinaryFile(path.native));
+  KeyedScanner scanner(section, keys);
+  // One block buffer, kept for every read of the program.
+  static constexpr std::size_t kBlock = 64 * 1024;
+  thread_local std::vector<char> buffer(kBlock);
+  while (!scanner.Done()) {
+    const ssize_t got = ::read(fd.Get(), buffer.data(), kBlock);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw FileFailure(Describe(filetexts::kCannotRead, Cause(errno)));
+    }
+    if (got == 0) {
+      scanner.Finish();
+      break;
+    }
+    scanner.Feed(buffer.data(), got);
+  }
+  return scanner.Values();
 }
 
 QString ReadValue(const QString& path, const QString& section, const QString& key) {
   if (path.isEmpty()) return QString();
   try {
-    const QByteArray native = QFile::encodeName(path);
-    // Only ordinary files: a folder, a pipe or a device holds no settings and could block.
-    if (native.contains('\0') || !IsOrdinaryFile(native)) return QString();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return QString();
-
-    LineReader lines(file);
-    QByteArray line;
-
-    if (!section.isEmpty()) {
-      const QString header = QStringLiteral("[") + Upper(section) + QStringLiteral("]");
-      bool found = false;
-      while (!found && lines.Next(line)) {
-        // One byte is one character in the code page, so the prefix is cut on bytes.
-        if (line.size() < header.size()) continue;
-        found = StartsWithUpper(FromCodePage(QByteArrayView(line).first(header.size())), header);
-      }
-      if (!found) return QString();
-    }
-
-    const QString upperKey = Upper(key);
-    const qsizetype k = upperKey.size();
-    while (lines.Next(line)) {
-      if (line.size() <= k || line[k] != '=') continue;
-      if (!StartsWithUpper(FromCodePage(QByteArrayView(line).first(k)), upperKey)) continue;
-      const QString value = FromCodePage(QByteArrayView(line).sliced(k + 1));
-      return lines.Failed() ? QString() : value;
-    }
+    return ReadValues(FilePath(path), section, {KeyRequest{key}}).front();
+  } catch (const FileFailure&) {
     return QString();
   } catch (const std::bad_alloc&) {
     return QString();
   }
 }
 
-void WriteText(const QString& path, const QString& text, MessageBoxes& boxes) {
+void WriteText(const FilePath& path, const QString& text, MessageBoxes& boxes) {
   boxes.SetBusy(true);
   QString failure;
   try {
-    QSaveFile file(path);
-    // Never fall back to writing over the old file in place: a failure half-way would lose it.
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) {
-      failure = Describe(filetexts::kCannotCreate, file.errorString());
-    } else {
-      QByteArray bytes = ToCodePage(text);
-      bytes.append("\r\n", 2);
-      if (file.write(bytes) != bytes.size()) {
-        failure = Describe(filetexts::kCannotWrite, file.errorString());
-        file.cancelWriting();
-      } else if (!file.commit()) {
-        failure = Describe(file.error() == QFileDevice::RenameError ? filetexts::kCannotReplace
-                                                                     : filetexts::kCannotWrite,
-                           file.errorString());
-      }
-    }
+    QByteArray bytes = ToCodePage(text);
+    bytes.append("\r\n", 2);
+    failure = Replace(path.native, bytes);
   } catch (const std::bad_alloc&) {
     failure = Text(filetexts::kOutOfMemory);
   }
@@ -196,7 +413,7 @@ void WriteText(const QString& path, const QString& text, MessageBoxes& boxes) {
   if (failure.isEmpty()) return;
 
   std::string message(filetexts::kWriteFailed1);
-  message += path.toStdString();
+  message += path.shown;
   message += filetexts::kWriteFailed2;
   boxes.Message(JoinMessage(message, failure), Icon::Exclamation, Buttons::Ok,
                 std::string(filetexts::kWriteTitle));

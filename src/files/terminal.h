@@ -3,20 +3,48 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include <QByteArray>
 #include <QString>
 
 #include "engine/window_ops.h"
 
-// Module Terminal: every file access of the game goes through these three routines. Files are
-// keyed text files: a "[section]" header line and "key=value" lines, Windows-1251, lines
-// ending in CR LF (a CR alone also ends a line when reading).
+// Module Terminal: every file access of the game goes through these routines. Files are keyed
+// text files: a "[section]" header line and "key=value" lines, Windows-1251, lines ending in
+// CR LF (a CR alone also ends a line when reading).
 namespace shm {
+
+// A file's path: the bytes the system knows the file by, and how the players see the path.
+// The game's own paths are texts; the headless runner takes the system's bytes as they are, so
+// that a name that is no valid UTF-8 still names its own file.
+struct FilePath {
+  FilePath(const QString& path);  // NOLINT(google-explicit-constructor): every text is a path
+  FilePath(const char* path) = delete;
+  static FilePath FromBytes(std::string_view bytes);
+
+  QByteArray native;  // for the system calls
+  QString text;       // the path as text, for the extension check
+  std::string shown;  // the path in a message (UTF-8 of the text, or the bytes themselves)
+};
 
 // True when an ordinary file (not a folder) exists under the path. A failure of the search
 // itself (a path too long, a folder that may not be searched) is a FileFailure for the
 // caller's handler.
-bool FileExists(const QString& path);
+bool FileExists(const FilePath& path);
+
+// One key to look up in a keyed file, and at most how many characters of its value are kept
+// (a negative limit keeps all).
+struct KeyRequest {
+  QString key;
+  qsizetype limit = -1;
+};
+
+// The values of several keys of one section, found in one reading of the file: for each key,
+// in the order asked, what ReadValue gives for it. A file that cannot be opened or read, or
+// that is no ordinary file, is a FileFailure. Time and memory grow with the file's size alone.
+std::vector<QString> ReadValues(const FilePath& path, const QString& section,
+                                const std::vector<KeyRequest>& keys);
 
 // The value of the first entry of `key` after the header of `section` (the whole file when
 // section is empty). Letter case of section and key does not matter; the value is the rest of
@@ -26,9 +54,10 @@ QString ReadValue(const QString& path, const QString& section, const QString& ke
 
 // Replaces the file's content with the text and one CR LF. Shows the busy pointer through
 // `boxes` for the time of the write and reports a failure itself ("Запись файла"); the caller
-// is not told. The file is replaced only once the whole text is written: a failure leaves the
-// old file as it was.
-void WriteText(const QString& path, const QString& text, MessageBoxes& boxes);
+// is not told. The file is replaced only once the whole text is written and stored: a failure
+// (a full disk among them) leaves the old file as it was. Only an ordinary file is replaced
+// (through a symbolic link, the file it points to); a path to anything else is a failure.
+void WriteText(const FilePath& path, const QString& text, MessageBoxes& boxes);
 
 // Joins a fixed text and a detail as the failure messages do: text, CrLf2, detail.
 std::string JoinMessage(std::string_view text, const QString& detail);

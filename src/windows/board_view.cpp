@@ -1,12 +1,18 @@
 #include "board_view.h"
 
+#include <QMouseEvent>
 #include <QPaintEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QPen>
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
 #include <optional>
+
+#include "windows/colour_vision.h"
 
 namespace shm {
 
@@ -59,12 +65,37 @@ std::optional<QLineF> Clip(QPointF a, QPointF b, const QRectF& box) {
   return QLineF(a.x() + t0 * dx, a.y() + t0 * dy, a.x() + t1 * dx, a.y() + t1 * dy);
 }
 
+// The designed pen: one device pixel, whatever the transformation.
 QPen OnePixel(const QColor& colour) {
   QPen pen(colour);
   pen.setWidth(1);
   pen.setCosmetic(true);
   return pen;
 }
+
+// A pen `width` logical pixels wide at zoom 1: the designed one-pixel pen at zoom 1 on a 1x
+// screen, else a pen that grows with the zoom and the pixel ratio (never under one device
+// pixel).
+QPen ScaledPen(const QColor& colour, double width, bool designed, double zoom, double dpr) {
+  if (designed) {
+    QPen pen = OnePixel(colour);
+    if (width > 1.0) {
+      pen.setCosmetic(false);
+      pen.setWidthF(width);
+    }
+    return pen;
+  }
+  QPen pen(colour);
+  pen.setCosmetic(false);
+  pen.setWidthF(std::max(width, 1.0 / std::max(zoom * dpr, 1e-6)));
+  return pen;
+}
+
+constexpr double kMinZoom = 0.25;
+constexpr double kHatchStep = 8.0;  // pixels between the lines of Qt's hatch patterns
+constexpr double kMaxZoom = 8.0;
+// Room beyond the board's last nodes: the target frame reaches a step past them.
+constexpr double kBoardMarginTwips = 330.0;
 
 }  // namespace
 
@@ -77,6 +108,19 @@ BoardView::BoardView(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::NoFocus);
   targ_ = kTargBase;
+  hbar_ = new QScrollBar(Qt::Horizontal, this);
+  vbar_ = new QScrollBar(Qt::Vertical, this);
+  hbar_->setObjectName(QStringLiteral("boardHorizontalBar"));
+  vbar_->setObjectName(QStringLiteral("boardVerticalBar"));
+  for (QScrollBar* bar : {hbar_, vbar_}) {
+    bar->hide();
+    bar->setFocusPolicy(Qt::NoFocus);
+    connect(bar, &QScrollBar::valueChanged, this, [this] {
+      if (relayingOut_) return;
+      RenderView();
+      update();
+    });
+  }
   ResetPicture(QSize(1, 1));
 }
 
@@ -107,35 +151,85 @@ QRectF BoardView::Bounds() const {
 }
 
 void BoardView::Touch(const QRectF& area) {
-  update(area.toAlignedRect().adjusted(-2, -2, 2, 2));
+  // A line may be a single point: its box has no size until the margin is added.
+  UpdateArea(area.toAlignedRect().adjusted(-2, -2, 2, 2) & Bounds().toAlignedRect());
 }
+
+// ---------------------------------------------------------------- the picture
 
 void BoardView::ClearPicture() {
   picture_.fill(kBackground);
+  ops_.clear();
+  if (Scaled()) RenderView();
   update();
 }
 
-void BoardView::Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
-                     QColor colour) {
-  const auto line = Clip(scale_.Point(D(x1), D(y1)), scale_.Point(D(x2), D(y2)), Bounds());
-  if (!line) return;
-  QPainter painter(&picture_);
-  painter.setPen(OnePixel(colour));
-  painter.drawLine(*line);
-  Touch(QRectF(line->p1(), line->p2()).normalized());
+void BoardView::Draw(QPainter& painter, const Op& op, const Look& look) const {
+  const double dpr = painter.device()->devicePixelRatioF();
+  painter.setRenderHint(QPainter::Antialiasing, !look.designed);
+  painter.setPen(ScaledPen(Colour(op.outline), 1.0, look.designed, look.zoom, dpr));
+  if (!op.circle) {
+    const auto line =
+        Clip(scale_.Point(D(op.x1), D(op.y1)), scale_.Point(D(op.x2), D(op.y2)), Bounds());
+    if (line) painter.drawLine(*line);
+    return;
+  }
+  painter.setBrush(op.filled ? QBrush(Colour(op.fill)) : QBrush(Qt::NoBrush));
+  painter.drawEllipse(scale_.Point(D(op.x1), D(op.y1)), scale_.X(D(op.x2)), scale_.Y(D(op.x2)));
 }
 
-void BoardView::Circle(std::int64_t x, std::int64_t y, int radius, QColor outline) {
+void BoardView::Record(const Op& op, const QRectF& area) {
+  ops_.push_back(op);
+  {
+    QPainter painter(&picture_);
+    Draw(painter, op, Look{});
+  }
+  if (Scaled() && !view_.isNull()) {
+    QPainter painter(&view_);
+    painter.translate(-QPointF(ScrollOffset()));
+    painter.scale(zoom_, zoom_);
+    Draw(painter, op, ViewLook());
+  }
+  Touch(area);
+}
+
+void BoardView::Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+                     Paint colour) {
+  const auto line = Clip(scale_.Point(D(x1), D(y1)), scale_.Point(D(x2), D(y2)), Bounds());
+  if (!line) return;
+  Record(Op{false, x1, y1, x2, y2, colour, false, Paint{}},
+         QRectF(line->p1(), line->p2()).normalized());
+}
+
+void BoardView::Circle(std::int64_t x, std::int64_t y, int radius, Paint outline) {
   const QPointF centre = scale_.Point(D(x), D(y));
   const double rx = scale_.X(radius);
   const double ry = scale_.Y(radius);
   const QRectF area(centre.x() - rx, centre.y() - ry, 2 * rx, 2 * ry);
   if (!area.intersects(Bounds())) return;
-  QPainter painter(&picture_);
-  painter.setPen(OnePixel(outline));
-  painter.setBrush(fillStyle_ == FillStyle::Solid ? QBrush(fillColour_) : QBrush(Qt::NoBrush));
-  painter.drawEllipse(centre, rx, ry);
-  Touch(area);
+  Record(Op{true, x, y, radius, 0, outline, fillStyle_ == FillStyle::Solid, fillColour_}, area);
+}
+
+QColor BoardView::Colour(Paint paint) const {
+  if (colourBlind_ && paint.player >= 1 && paint.player <= 8) {
+    const Rgb c = ColourBlindPalette()[static_cast<std::size_t>(paint.player - 1)];
+    return QColor(c.r, c.g, c.b);
+  }
+  return PaletteColour(paint.index);
+}
+
+void BoardView::SetColourBlind(bool on) {
+  if (on == colourBlind_) return;
+  colourBlind_ = on;
+  // The operations drawn again give the picture they drew, now in the other colours.
+  picture_.fill(kBackground);
+  {
+    QPainter painter(&picture_);
+    for (const Op& op : ops_) Draw(painter, op, Look{});
+  }
+  RenderView();
+  update();
+  emit colourBlindChanged(on);
 }
 
 QImage BoardView::VisiblePicture() const {
@@ -152,54 +246,130 @@ QImage BoardView::VisiblePicture() const {
 QImage BoardView::Composed() const {
   QImage out = picture_.copy();
   QPainter painter(&out);
-  DrawOverlays(painter);
+  DrawOverlays(painter, Look{});
   return out;
 }
 
+QImage BoardView::Replayed(double zoom, double pixelRatio) const {
+  zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+  pixelRatio = std::clamp(pixelRatio, 1.0, 4.0);
+  const QSizeF logical = picture_.deviceIndependentSize();
+  QImage out(std::max(1, static_cast<int>(std::ceil(logical.width() * zoom * pixelRatio))),
+             std::max(1, static_cast<int>(std::ceil(logical.height() * zoom * pixelRatio))),
+             QImage::Format_RGB32);
+  out.setDevicePixelRatio(pixelRatio);
+  out.fill(kBackground);
+  QPainter painter(&out);
+  painter.scale(zoom, zoom);
+  const Look look{zoom, zoom == 1.0 && pixelRatio == 1.0};
+  for (const Op& op : ops_) Draw(painter, op, look);
+  return out;
+}
+
+// ---------------------------------------------------------------- overlays
+
+// Every overlay change repaints the place the shape left and the place it takes, nothing more:
+// on a whole-screen board a repaint of the window costs more than the key's own work.
 void BoardView::ShowTarg(std::int64_t left, std::int64_t top) {
+  const QRect before = TargArea();
   for (std::size_t i = 0; i < targ_.size(); ++i) {
     // Loaded races may hold any 32-bit position; the sums stay far inside 64 bits.
     targ_[i] = {kTargBase[i].x1 + left, kTargBase[i].y1 + top, kTargBase[i].x2 + left,
                 kTargBase[i].y2 + top};
   }
   targVisible_ = true;
-  update();
+  UpdateArea(before);
+  UpdateArea(TargArea());
 }
 
 void BoardView::HideTarg() {
+  UpdateArea(TargArea());
   targVisible_ = false;
   targ_ = kTargBase;
-  update();
 }
 
 void BoardView::ShowCursor(bool visible) {
+  if (visible == cursorVisible_) return;
   cursorVisible_ = visible;
-  update();
+  UpdateArea(CursorArea(true));
 }
 
 void BoardView::MoveCursor(std::int32_t left, std::int32_t top) {
+  const QRect before = CursorArea();
   cursorLeft_ = left;
   cursorTop_ = top;
-  update();
+  UpdateArea(before);
+  UpdateArea(CursorArea());
 }
 
 void BoardView::ShowField(const FieldRect& field) {
+  const QRect before = FieldArea();
   field_ = field;
-  update();
+  UpdateArea(before);
+  UpdateArea(FieldArea());
 }
 
-void BoardView::DrawOverlays(QPainter& painter) const {
+QRect BoardView::TargArea() const {
+  if (!targVisible_) return {};
+  QRectF area;
+  for (const TargLine& l : targ_) {
+    const auto line =
+        Clip(scale_.Point(D(l.x1), D(l.y1)), scale_.Point(D(l.x2), D(l.y2)), Bounds());
+    if (line) area |= QRectF(line->p1(), line->p2()).normalized();
+  }
+  if (area.isNull()) return {};
+  return area.toAlignedRect().adjusted(-kTargWidthPx - 1, -kTargWidthPx - 1, kTargWidthPx + 1,
+                                       kTargWidthPx + 1);
+}
+
+QRect BoardView::CursorArea(bool evenHidden) const {
+  if (!cursorVisible_ && !evenHidden) return {};
+  const QRectF disc(scale_.X(cursorLeft_), scale_.Y(cursorTop_), scale_.X(kCursorSizeTwips),
+                    scale_.Y(kCursorSizeTwips));
+  return (disc & Bounds()).toAlignedRect().adjusted(-2, -2, 2, 2);
+}
+
+QRect BoardView::FieldArea() const {
+  if (!field_.visible || field_.width <= 0 || field_.height <= 0) return {};
+  const QRectF rect(scale_.X(field_.left), scale_.Y(field_.top), scale_.X(field_.width),
+                    scale_.Y(field_.height));
+  return (rect & Bounds()).toAlignedRect().adjusted(-2, -2, 2, 2);
+}
+
+void BoardView::UpdateArea(const QRect& area) {
+  if (area.isEmpty()) return;
+  if (!Scaled()) {
+    update(area);
+    return;
+  }
+  const QRectF shown(QPointF(area.topLeft()) * zoom_ - QPointF(ScrollOffset()),
+                     QSizeF(area.size()) * zoom_);
+  update(shown.toAlignedRect().adjusted(-1, -1, 1, 1));
+}
+
+void BoardView::DrawOverlays(QPainter& painter, const Look& look) const {
   painter.save();
+  const double dpr = painter.device()->devicePixelRatioF();
+  painter.setRenderHint(QPainter::Antialiasing, !look.designed);
   if (field_.visible && field_.width > 0 && field_.height > 0) {
     QRectF rect(scale_.X(field_.left), scale_.Y(field_.top), scale_.X(field_.width),
                 scale_.Y(field_.height));
     rect = rect.adjusted(0, 0, -1, -1) & Bounds();
     if (!rect.isEmpty()) {
-      painter.setPen(OnePixel(kFieldColour));
-      switch (field_.hatch) {
-        case Hatch::Frame: painter.setBrush(Qt::NoBrush); break;
-        case Hatch::Horizontal: painter.setBrush(QBrush(kFieldColour, Qt::HorPattern)); break;
-        case Hatch::Vertical: painter.setBrush(QBrush(kFieldColour, Qt::VerPattern)); break;
+      painter.setPen(ScaledPen(kFieldColour, 1.0, look.designed, look.zoom, dpr));
+      painter.setBrush(Qt::NoBrush);
+      if (look.designed) {
+        if (field_.hatch == Hatch::Horizontal) painter.setBrush(QBrush(kFieldColour, Qt::HorPattern));
+        if (field_.hatch == Hatch::Vertical) painter.setBrush(QBrush(kFieldColour, Qt::VerPattern));
+      } else if (field_.hatch != Hatch::Frame) {
+        // A pattern brush would be resampled at the zoom: the hatching is drawn as lines, as
+        // far apart as the pattern's.
+        const bool across = field_.hatch == Hatch::Horizontal;
+        const double from = across ? rect.top() : rect.left();
+        const double to = across ? rect.bottom() : rect.right();
+        for (double at = std::ceil(from / kHatchStep) * kHatchStep; at <= to; at += kHatchStep)
+          painter.drawLine(across ? QLineF(rect.left(), at, rect.right(), at)
+                                  : QLineF(at, rect.top(), at, rect.bottom()));
       }
       painter.drawRect(rect);
     }
@@ -209,7 +379,7 @@ void BoardView::DrawOverlays(QPainter& painter) const {
     const QRectF disc(scale_.X(cursorLeft_), scale_.Y(cursorTop_), scale_.X(kCursorSizeTwips),
                       scale_.Y(kCursorSizeTwips));
     if (disc.intersects(Bounds())) {
-      painter.setPen(OnePixel(kCursorColour));
+      painter.setPen(ScaledPen(kCursorColour, 1.0, look.designed, look.zoom, dpr));
       painter.setBrush(kCursorColour);
       painter.drawEllipse(disc.adjusted(0, 0, -1, -1));
     }
@@ -217,12 +387,13 @@ void BoardView::DrawOverlays(QPainter& painter) const {
 
   if (targVisible_) {
     // Pen OR NOT screen keeps the frame visible over grey, grid and dots alike.
-    QPen pen(kTargColour);
-    pen.setWidth(kTargWidthPx);
+    QPen pen = ScaledPen(kTargColour, kTargWidthPx, look.designed, look.zoom, dpr);
     pen.setStyle(Qt::DotLine);
     pen.setCapStyle(Qt::FlatCap);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
+    // Smoothed edges would mix the inverted colours: the frame stays sharp.
+    painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setCompositionMode(QPainter::RasterOp_SourceOrNotDestination);
     for (const TargLine& l : targ_) {
       const auto line =
@@ -233,36 +404,218 @@ void BoardView::DrawOverlays(QPainter& painter) const {
   painter.restore();
 }
 
+// ---------------------------------------------------------------- showing
+
+bool BoardView::Scaled() const {
+  return zoom_ != 1.0 || devicePixelRatioF() != 1.0;
+}
+
+BoardView::Look BoardView::ViewLook() const { return Look{zoom_, false}; }
+
+QPoint BoardView::ScrollOffset() const {
+  return {hbar_->isHidden() ? 0 : hbar_->value(), vbar_->isHidden() ? 0 : vbar_->value()};
+}
+
 void BoardView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
+  const QRegion damaged = event->region();
+  if (Scaled()) {
+    if (view_.isNull()) RenderView();
+    const qreal dpr = view_.devicePixelRatio();
+    for (const QRect& area : damaged) {
+      const QRectF source(area.x() * dpr, area.y() * dpr, area.width() * dpr, area.height() * dpr);
+      painter.drawImage(QRectF(area), view_, source);
+    }
+    painter.translate(-QPointF(ScrollOffset()));
+    painter.scale(zoom_, zoom_);
+    DrawOverlays(painter, ViewLook());
+    return;
+  }
   const QSizeF logical = picture_.deviceIndependentSize();
   const QRect pictureRect(0, 0, static_cast<int>(logical.width()),
                           static_cast<int>(logical.height()));
-  const QRect area = event->rect() & pictureRect;
-  if (!area.isEmpty()) {
-    // Only the damaged part is composed: the blink touches a few pixels every 400 ms.
-    const qreal dpr = picture_.devicePixelRatio();
-    const QRect device(static_cast<int>(std::floor(area.x() * dpr)),
-                       static_cast<int>(std::floor(area.y() * dpr)),
-                       static_cast<int>(std::ceil(area.width() * dpr)),
-                       static_cast<int>(std::ceil(area.height() * dpr)));
-    QImage part = picture_.copy(device);
-    part.setDevicePixelRatio(dpr);
-    {
-      QPainter overlay(&part);
-      overlay.translate(-QPointF(device.topLeft()) / dpr);
-      DrawOverlays(overlay);
-    }
-    painter.drawImage(QPointF(device.topLeft()) / dpr, part);
+  // The retained picture goes straight to the window, rectangle by damaged rectangle; the
+  // overlays are drawn over it, clipped to the same region.
+  const qreal dpr = picture_.devicePixelRatio();
+  for (const QRect& area : damaged & pictureRect) {
+    const QRectF source(area.x() * dpr, area.y() * dpr, area.width() * dpr, area.height() * dpr);
+    painter.drawImage(QRectF(area), picture_, source);
   }
-  for (const QRect& rest : QRegion(event->rect()).subtracted(QRegion(pictureRect)))
+  for (const QRect& rest : damaged.subtracted(QRegion(pictureRect)))
     painter.fillRect(rest, QColor::fromRgb(kBackground));
+  DrawOverlays(painter, Look{});
+}
+
+void BoardView::RenderView() {
+  if (!Scaled()) {
+    view_ = QImage();
+    return;
+  }
+  const qreal dpr = std::max<qreal>(1.0, devicePixelRatioF());
+  const QSize device(std::max(1, static_cast<int>(std::ceil(width() * dpr))),
+                     std::max(1, static_cast<int>(std::ceil(height() * dpr))));
+  if (view_.size() != device) {
+    view_ = QImage(device, QImage::Format_RGB32);
+    view_.setDevicePixelRatio(dpr);
+  }
+  view_.fill(kBackground);
+  QPainter painter(&view_);
+  const QPoint offset = ScrollOffset();
+  painter.translate(-QPointF(offset));
+  painter.scale(zoom_, zoom_);
+  // Only what can show: the visible part at zoom 1, with room for the pens.
+  const QRectF visible(QPointF(offset) / zoom_, QSizeF(size()) / zoom_);
+  const QRectF wanted = visible.adjusted(-3, -3, 3, 3);
+  const Look look = ViewLook();
+  for (const Op& op : ops_) {
+    QRectF box;
+    if (op.circle) {
+      const QPointF c = scale_.Point(D(op.x1), D(op.y1));
+      const double rx = scale_.X(D(op.x2));
+      const double ry = scale_.Y(D(op.x2));
+      box = QRectF(c.x() - rx, c.y() - ry, 2 * rx, 2 * ry);
+    } else {
+      box = QRectF(scale_.Point(D(op.x1), D(op.y1)), scale_.Point(D(op.x2), D(op.y2)))
+                .normalized();
+    }
+    if (!box.adjusted(-1, -1, 1, 1).intersects(wanted)) continue;
+    Draw(painter, op, look);
+  }
+}
+
+// ---------------------------------------------------------------- zoom
+
+void BoardView::SetBoardTwips(std::int64_t width, std::int64_t height) {
+  boardWidth_ = std::max<std::int64_t>(0, width);
+  boardHeight_ = std::max<std::int64_t>(0, height);
+  if (fit_ || zoom_ != 1.0) Relayout();
+}
+
+QSizeF BoardView::ContentSize() const {
+  if (boardWidth_ <= 0 || boardHeight_ <= 0) return picture_.deviceIndependentSize();
+  return {scale_.X(D(boardWidth_) + kBoardMarginTwips),
+          scale_.Y(D(boardHeight_) + kBoardMarginTwips)};
+}
+
+int BoardView::LabelsTop() const {
+  int top = height();
+  for (const QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+    top = std::min(top, label->geometry().top());
+  return std::max(1, top);
+}
+
+void BoardView::SetZoom(double zoom) {
+  fit_ = false;
+  zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+  if (zoom == zoom_) {
+    emit zoomChanged(zoom_, fit_);
+    return;
+  }
+  // The middle of what shows stays in the middle.
+  const QPointF middle = (QPointF(ScrollOffset()) + QPointF(width(), height()) / 2) / zoom_;
+  zoom_ = zoom;
+  Relayout();
+  const QPointF offset = middle * zoom_ - QPointF(width(), height()) / 2;
+  hbar_->setValue(static_cast<int>(std::lround(offset.x())));
+  vbar_->setValue(static_cast<int>(std::lround(offset.y())));
+  RenderView();
+  update();
+  emit zoomChanged(zoom_, fit_);
+}
+
+void BoardView::ZoomIn() {
+  for (double step : kZoomSteps)
+    if (step > zoom_ + 1e-9) return SetZoom(step);
+}
+
+void BoardView::ZoomOut() {
+  for (auto it = kZoomSteps.rbegin(); it != kZoomSteps.rend(); ++it)
+    if (*it < zoom_ - 1e-9) return SetZoom(*it);
+}
+
+void BoardView::SetFitToWindow(bool fit) {
+  fit_ = fit;
+  if (!fit) return SetZoom(1.0);
+  Relayout();
+  emit zoomChanged(zoom_, fit_);
+}
+
+void BoardView::Relayout() {
+  if (relayingOut_) return;
+  relayingOut_ = true;
+  const QSizeF content = ContentSize();
+  if (fit_ && content.width() > 0 && content.height() > 0) {
+    const double byWidth = width() / content.width();
+    const double byHeight = LabelsTop() / content.height();
+    zoom_ = std::clamp(std::min(byWidth, byHeight), kMinZoom, kMaxZoom);
+    // A fit within a hair of 1 is 1: the designed picture itself.
+    if (std::abs(zoom_ - 1.0) < 0.01) zoom_ = 1.0;
+  }
+  // The zoomed board, with the strip under the labels, against the window.
+  const double wide = content.width() * zoom_;
+  const double tall = content.height() * zoom_ + (height() - LabelsTop());
+  const int barH = hbar_->sizeHint().height();
+  const int barW = vbar_->sizeHint().width();
+  bool needH = wide > width();
+  bool needV = tall > height() - (needH ? barH : 0);
+  needH = wide > width() - (needV ? barW : 0);
+  const int viewW = width() - (needV ? barW : 0);
+  const int viewH = height() - (needH ? barH : 0);
+  hbar_->setVisible(needH && zoom_ != 1.0);
+  vbar_->setVisible(needV && zoom_ != 1.0);
+  hbar_->setGeometry(0, height() - barH, viewW, barH);
+  vbar_->setGeometry(width() - barW, 0, barW, viewH);
+  hbar_->setRange(0, std::max(0, static_cast<int>(std::ceil(wide)) - viewW));
+  vbar_->setRange(0, std::max(0, static_cast<int>(std::ceil(tall)) - viewH));
+  hbar_->setPageStep(std::max(1, viewW));
+  vbar_->setPageStep(std::max(1, viewH));
+  hbar_->setSingleStep(std::max(1, static_cast<int>(scale_.X(300) * zoom_)));
+  vbar_->setSingleStep(std::max(1, static_cast<int>(scale_.Y(300) * zoom_)));
+  hbar_->raise();
+  vbar_->raise();
+  relayingOut_ = false;
+  RenderView();
+  update();
+}
+
+// ---------------------------------------------------------------- events
+
+QPointF BoardView::ToTwips(QPointF windowPoint) const {
+  const QPointF atZoomOne = (windowPoint + QPointF(Scaled() ? ScrollOffset() : QPoint())) / zoom_;
+  return {scale_.TwipsX(atZoomOne.x()), scale_.TwipsY(atZoomOne.y())};
+}
+
+void BoardView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+  event->accept();
+  emit clicked(ToTwips(event->position()), false);
+}
+
+void BoardView::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return QWidget::mouseDoubleClickEvent(event);
+  event->accept();
+  emit clicked(ToTwips(event->position()), true);
+}
+
+void BoardView::wheelEvent(QWheelEvent* event) {
+  const int steps = event->angleDelta().y() / 120;
+  if (event->modifiers() & Qt::ControlModifier) {
+    if (steps > 0) ZoomIn();
+    if (steps < 0) ZoomOut();
+    event->accept();
+    return;
+  }
+  QScrollBar* bar = (event->modifiers() & Qt::ShiftModifier) ? hbar_ : vbar_;
+  if (bar->isHidden()) return QWidget::wheelEvent(event);
+  bar->setValue(bar->value() - steps * bar->singleStep());
+  event->accept();
 }
 
 void BoardView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   GrowPicture(size());
   emit resized();
+  if (Scaled()) Relayout();
 }
 
 }  // namespace shm

@@ -6,22 +6,40 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "engine/window_ops.h"
 #include "platform/twips.h"
+
+class QScrollBar;
 
 namespace shm {
 
 // The colour of a palette index of the 16-colour palette; black for anything else.
 QColor PaletteColour(int index);
 
+// A colour the rules draw with: a palette index, and the player (1 to 8) whose colour it is,
+// or 0 where it is no player's (grid, white, the blink's rim).
+struct Paint {
+  int index = 0;
+  int player = 0;
+};
+
 // The race window's client area: the retained board picture in twips and the overlay shapes
 // above it (target frame, placement cursor, magnetic field). The overlays are drawn in
 // paintEvent and never enter the picture, so the clipboard gets the board alone.
+//
+// The retained picture is always drawn as designed, at zoom 1. The drawing operations since the
+// last clear are kept too (a display list), so that the board can be shown larger, or on a
+// high-density screen, drawn anew at that scale with lines that follow it; at zoom 1 on a 1x
+// screen the window shows the retained picture itself.
 class BoardView final : public QWidget {
   Q_OBJECT
  public:
   static constexpr QRgb kBackground = 0xFFE0E0E0;
+  // The zoom steps of the menu and the shortcuts.
+  static constexpr std::array<double, 9> kZoomSteps = {0.5, 0.75, 1.0, 1.25, 1.5,
+                                                       2.0, 2.5,  3.0, 4.0};
 
   explicit BoardView(QWidget* parent = nullptr);
 
@@ -31,17 +49,27 @@ class BoardView final : public QWidget {
 
   // The retained picture.
   void ClearPicture();
-  void Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, QColor colour);
+  void Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, Paint colour);
   void SetFillStyle(FillStyle style) { fillStyle_ = style; }
-  void SetFillColor(QColor colour) { fillColour_ = colour; }
-  void Circle(std::int64_t x, std::int64_t y, int radius, QColor outline);
+  void SetFillColor(Paint colour) { fillColour_ = colour; }
+  void Circle(std::int64_t x, std::int64_t y, int radius, Paint outline);
+
+  // The players' colours: the designed palette, or the one for colour-blind players. The
+  // picture is drawn again in the new colours.
+  void SetColourBlind(bool on);
+  bool ColourBlind() const { return colourBlind_; }
+  QColor Colour(Paint paint) const;
 
   // The whole retained picture, at device resolution.
   const QImage& Picture() const { return picture_; }
-  // The part of the picture the window shows: what goes to the clipboard.
+  // The part of the picture the window shows at zoom 1: what goes to the clipboard.
   QImage VisiblePicture() const;
-  // The picture with the overlays over it, as the window paints it.
+  // The picture with the overlays over it, as the window paints it at zoom 1.
   QImage Composed() const;
+  // The drawing operations since the last clear, drawn anew on a clean picture at a zoom and
+  // pixel ratio: the picture's size times both.
+  QImage Replayed(double zoom, double pixelRatio = 1.0) const;
+  std::size_t OperationCount() const { return ops_.size(); }
 
   // The target frame: lines targ(0) to targ(3), placed from their base square.
   struct TargLine {
@@ -62,23 +90,80 @@ class BoardView final : public QWidget {
   void ShowField(const FieldRect& field);
   const FieldRect& Field() const { return field_; }
 
+  // The board's size in twips (columns and rows times 300): what "fit the window" fits.
+  void SetBoardTwips(std::int64_t width, std::int64_t height);
+
+  // Zoom: the steps, back to 1, or the largest zoom at which the board fits above the labels.
+  double Zoom() const { return zoom_; }
+  bool FitToWindow() const { return fit_; }
+  void SetZoom(double zoom);
+  void ZoomIn();
+  void ZoomOut();
+  void SetFitToWindow(bool fit);
+  // The visible part scrolls when the zoomed board is larger than the window.
+  QScrollBar* HorizontalBar() const { return hbar_; }
+  QScrollBar* VerticalBar() const { return vbar_; }
+
+  // A point of the window in board twips.
+  QPointF ToTwips(QPointF windowPoint) const;
+
  signals:
   void resized();
+  // The left button pressed (twice: double-clicked) on the board, at a point in twips.
+  void clicked(QPointF twips, bool twice);
+  void zoomChanged(double zoom, bool fit);
+  void colourBlindChanged(bool on);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
+  // One drawing operation of the picture, in twips.
+  struct Op {
+    bool circle;
+    std::int64_t x1, y1, x2, y2;  // a line's ends; a circle's centre and radius in x2
+    Paint outline;
+    bool filled;
+    Paint fill;
+  };
+  // How a picture is drawn: as designed (one-pixel lines, no smoothing), or at a scale.
+  struct Look {
+    double zoom = 1.0;
+    bool designed = true;
+  };
+
   QRectF Bounds() const;  // the picture in logical pixels, with a margin for pen widths
   void GrowPicture(QSize logicalSize);
-  void DrawOverlays(QPainter& painter) const;
+  void Draw(QPainter& painter, const Op& op, const Look& look) const;
+  void Record(const Op& op, const QRectF& area);
+  void DrawOverlays(QPainter& painter, const Look& look) const;
   void Touch(const QRectF& area);
+  // The window areas the overlays cover now, in logical pixels at zoom 1; empty when hidden.
+  QRect TargArea() const;
+  QRect CursorArea(bool evenHidden = false) const;
+  QRect FieldArea() const;
+  // Repaints an area given in logical pixels at zoom 1.
+  void UpdateArea(const QRect& area);
+
+  // Zoomed showing.
+  bool Scaled() const;  // the window shows a drawing at a scale, not the picture itself
+  Look ViewLook() const;
+  QPoint ScrollOffset() const;
+  void Relayout();       // scroll bars, fit and the scaled drawing after a change of size
+  void RenderView();     // the scaled drawing of the visible part, from the display list
+  int LabelsTop() const; // the top of the labels laid over the board's bottom
+  QSizeF ContentSize() const;  // logical pixels at zoom 1
 
   TwipScale scale_;
   QImage picture_;
   FillStyle fillStyle_ = FillStyle::Solid;
-  QColor fillColour_ = Qt::black;
+  Paint fillColour_;
+  bool colourBlind_ = false;
+  std::vector<Op> ops_;
 
   std::array<TargLine, 4> targ_{};
   bool targVisible_ = false;
@@ -86,6 +171,15 @@ class BoardView final : public QWidget {
   std::int32_t cursorLeft_ = -150;
   std::int32_t cursorTop_ = -150;
   FieldRect field_;
+
+  std::int64_t boardWidth_ = 0;
+  std::int64_t boardHeight_ = 0;
+  double zoom_ = 1.0;
+  bool fit_ = false;
+  QImage view_;  // the visible part drawn at the zoom and the pixel ratio
+  QScrollBar* hbar_ = nullptr;
+  QScrollBar* vbar_ = nullptr;
+  bool relayingOut_ = false;
 };
 
 }  // namespace shm

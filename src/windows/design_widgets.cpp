@@ -2,11 +2,18 @@
 
 #include <algorithm>
 
+#include <QApplication>
+#include <QCheckBox>
+#include <qdrawutil.h>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QRadioButton>
+#include <QStyleOption>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QSvgRenderer>
@@ -29,6 +36,24 @@ QStringList ArialFamilies() {
           QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")};
 }
 
+// The application's style, with indicators no higher than the control that shows them.
+class FittedIndicatorStyle : public QProxyStyle {
+ public:
+  FittedIndicatorStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+
+  int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                  const QWidget* widget) const override {
+    const int size = QProxyStyle::pixelMetric(metric, option, widget);
+    switch (metric) {
+      case PM_IndicatorWidth:
+      case PM_IndicatorHeight:
+      case PM_ExclusiveIndicatorWidth:
+      case PM_ExclusiveIndicatorHeight:
+        return widget != nullptr && widget->height() > 0 ? std::min(size, widget->height()) : size;
+      default: return size;
+    }
+  }
+};
 // The first of the families that is installed, looked up once per run: a font naming only
 // that family is matched at once, where a list of absent ones sends every metrics query and
 // every fitting step through the font database again.
@@ -112,6 +137,33 @@ void WrappingRadioButton::paintEvent(QPaintEvent*) {
 
 bool WrappingRadioButton::hitButton(const QPoint& pos) const { return rect().contains(pos); }
 
+int CaptionFrame::TopLineY() const { return fontMetrics().height() / 2; }
+
+void CaptionFrame::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  // An etched box from the middle of the caption's line down to the bottom of the place.
+  qDrawShadeRect(&painter, rect().adjusted(0, TopLineY(), 0, 0), palette(), true, 1, 0);
+
+  const QString caption = title();
+  if (caption.isEmpty()) return;
+  // The caption interrupts the line: its own background behind it, a little air either side.
+  const QFontMetrics fm = fontMetrics();
+  const int air = fm.horizontalAdvance(QLatin1Char(' ')) / 2 + 1;
+  const int textWidth = fm.horizontalAdvance(caption);
+  const QRect textRect(8, 0, std::min(textWidth, width() - 16), fm.height());
+  painter.fillRect(textRect.adjusted(-air, 0, air, 0), palette().brush(QPalette::Window));
+  style()->drawItemText(&painter, textRect, Qt::AlignLeft | Qt::AlignTop, palette(), isEnabled(),
+                        caption, QPalette::WindowText);
+}
+
+void FaceButton::paintEvent(QPaintEvent*) {
+  QStylePainter painter(this);
+  QStyleOptionButton option;
+  initStyleOption(&option);
+  option.rect = rect().adjusted(1, 1, -1, -1);
+  painter.drawControl(QStyle::CE_PushButton, option);
+}
+
 void ClickFrame::mousePressEvent(QMouseEvent* event) {
   // A press that a child ignored comes here too; only the bare background counts.
   pressedOnBackground_ = event->button() == Qt::LeftButton &&
@@ -165,6 +217,75 @@ void FitLabelText(QLabel* label, int width) {
     font.setStretch(narrower);
   }
   label->setFont(font);
+}
+
+void FitIndicators(QWidget* window) {
+  FittedIndicatorStyle* fitted = nullptr;
+  for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+    const bool check = qobject_cast<QCheckBox*>(button) != nullptr;
+    if (!check && qobject_cast<QRadioButton*>(button) == nullptr) continue;
+    const int size = button->style()->pixelMetric(
+        check ? QStyle::PM_IndicatorHeight : QStyle::PM_ExclusiveIndicatorHeight);
+    if (button->height() >= size) continue;
+    if (fitted == nullptr) {
+      fitted = new FittedIndicatorStyle;
+      fitted->setParent(window);
+    }
+    button->setStyle(fitted);
+  }
+}
+
+void FitButtonText(QAbstractButton* button) {
+  const QString text = button->text();
+  if (text.isEmpty()) return;
+  QStyleOptionButton option;
+  option.initFrom(button);
+  option.text = text;
+  const bool check = qobject_cast<QCheckBox*>(button) != nullptr;
+  const int width =
+      button->style()
+          ->subElementRect(check ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents,
+                           &option, button)
+          .width();
+  if (width <= 0) return;
+  QFont font = button->font();
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    const QFontMetrics fm(font);
+    // The ink may reach past the advance by a pixel.
+    const int needed = std::max(fm.horizontalAdvance(text), fm.tightBoundingRect(text).right() + 1);
+    if (needed <= width) break;
+    const int stretch = font.stretch() > 0 ? font.stretch() : 100;
+    const int narrower = std::max(50, stretch * width / needed - (attempt > 0 ? 1 : 0));
+    if (narrower >= stretch) break;
+    font.setStretch(narrower);
+  }
+  button->setFont(font);
+}
+
+QRect LabelInk(const QLabel* label) {
+  const QFontMetrics fm = label->fontMetrics();
+  const QString text = label->text();
+  const QSize line(fm.horizontalAdvance(text), fm.height());
+  const QRect lineRect =
+      QStyle::alignedRect(label->layoutDirection(), label->alignment(), line, label->contentsRect());
+  return fm.tightBoundingRect(text).translated(lineRect.left(), lineRect.top() + fm.ascent());
+}
+
+void KeepTextBelow(const QLabel* upper, QLabel* lower) {
+  const int upperBottom = LabelInk(upper).translated(upper->pos()).bottom();
+  lower->setAlignment((lower->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
+  lower->setContentsMargins(0, 0, 0, 0);
+  const QRect ink = LabelInk(lower).translated(lower->pos());
+  const int wanted = upperBottom + 2 - ink.top();
+  const int room = lower->geometry().bottom() - ink.bottom();
+  lower->setContentsMargins(0, std::clamp(wanted, 0, std::max(0, room)), 0, 0);
+}
+
+QString ExactCaption(QString caption) {
+  // "[*]" cannot overlap itself: doubled, every run of marks is even, and Qt shows an even
+  // run at half its length.
+  caption.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+  return caption;
 }
 
 QCursor PencilPointer() {

@@ -5,7 +5,9 @@
 
 #include <QCursor>
 #include <QFrame>
+#include <QGroupBox>
 #include <QIcon>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QString>
 #include <QWidget>
@@ -50,6 +52,34 @@ class WrappingRadioButton : public QRadioButton {
   bool hitButton(const QPoint& pos) const override;
 };
 
+// A frame with a caption that groups option buttons: the caption stands on the frame's top
+// line, half a text line below the frame's top, and the inside keeps the whole place below
+// that line for the buttons at their designed places.
+class CaptionFrame : public QGroupBox {
+  Q_OBJECT
+
+ public:
+  using QGroupBox::QGroupBox;
+
+  // Where the top line runs, in the frame's own pixels.
+  int TopLineY() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+// A button whose face keeps one pixel of its place free all round: neighbours whose designed
+// places touch or share an edge stay apart, and a line under that edge stays whole.
+class FaceButton : public QPushButton {
+  Q_OBJECT
+
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
 // A frame that reports clicks on its own background only: a click on one of its labels or
 // pictures is that control's, not the frame's.
 class ClickFrame : public QFrame {
@@ -79,6 +109,25 @@ void UseDesignFonts(QWidget* window,
 // Narrows a one-line label's font (its height stays) until its text fits `width` pixels: the
 // fonts at hand are wider than the designed ones.
 void FitLabelText(QLabel* label, int width);
+
+// Where the glyphs of a one-line label stand, in the label's own pixels.
+QRect LabelInk(const QLabel* label);
+
+// Two labels whose places overlap: the text of `lower` goes down inside its place (as far as
+// the place allows) until a pixel of air separates its glyphs from those of `upper`.
+void KeepTextBelow(const QLabel* upper, QLabel* lower);
+
+// Check boxes and option buttons designed lower than the style's indicator get an indicator
+// as high as their place, so that it shows whole.
+void FitIndicators(QWidget* window);
+
+// Narrows an option button's or check box's font (its height stays) until its text fits on
+// one line beside the indicator.
+void FitButtonText(QAbstractButton* button);
+
+// A window caption that the window system shows exactly as given: Qt reads "[*]" in a caption
+// as the place of the "modified" mark and drops it; doubled, it stands for itself.
+QString ExactCaption(QString caption);
 
 // The pencil pointer shown over the options window's bottom buttons.
 QCursor PencilPointer();

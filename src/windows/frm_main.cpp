@@ -8,12 +8,14 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QResizeEvent>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
 
 #include "engine/texts.h"
 #include "files/terminal.h"
+#include "windows/race_input.h"
 #include "ui_frm_main.h"
 
 namespace shm {
@@ -22,6 +24,8 @@ namespace {
 
 constexpr int kPauseMs = 1000;
 constexpr int kTargTimerMs = 400;
+// How long a size given by the window manager must stand before the restored size comes back.
+constexpr int kSettleMs = 250;
 constexpr double kRestoredWidthTwips = 8760;
 constexpr double kRestoredHeightTwips = 6135;
 constexpr std::int64_t kLabelsAboveBottomTwips = 1000;
@@ -53,7 +57,8 @@ int RaceKeyCode(const QKeyEvent& event) {
   // The character, not the key: the keypad gives digits only with NumLock on.
   const QString text = event.text();
   if (text.size() == 1 && text.at(0) >= u'1' && text.at(0) <= u'9') return text.at(0).unicode();
-  return -1;
+  // Keys that stand for the digits: the keypad with NumLock off, arrows, the letter block.
+  return SteeringKeyCode(event);
 }
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::frmMain>()) {
@@ -77,6 +82,9 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui
   pause_.setInterval(kPauseMs);
   targTimer_.setObjectName(QStringLiteral("TargTimer"));
   targTimer_.setInterval(kTargTimerMs);
+  keepRestoredSize_.setSingleShot(true);
+  keepRestoredSize_.setInterval(kSettleMs);
+  connect(&keepRestoredSize_, &QTimer::timeout, this, &frmMain::KeepRestoredSize);
 
   const std::array<std::pair<QAction*, MenuItem>, 7> items = {{
       {ui_->mnuItemSave, MenuItem::Save},
@@ -89,6 +97,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui
   }};
   for (const auto& [action, item] : items)
     connect(action, &QAction::triggered, this, [this, which = item] { emit menuChosen(which); });
+  AddShortcuts();
+  AddServiceEntries();
 
   // The picture covers the client area of the maximised window, whatever size the window has.
   const QScreen* scr = screen();
@@ -96,6 +106,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui
   ui_->board->ResetPicture(available);
   ApplyLabelPlaces();
   connect(ui_->board, &BoardView::resized, this, &frmMain::ApplyLabelPlaces);
+  connect(ui_->board, &BoardView::clicked, this, &frmMain::OnBoardClick);
 
   const TwipScale& scale = ui_->board->Scale();
   restored_ = QSize(Round(scale.X(kRestoredWidthTwips)), Round(scale.Y(kRestoredHeightTwips)));
@@ -184,9 +195,14 @@ void frmMain::CloseByProgram() {
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && !closingByProgram_) {
     auto* widget = qobject_cast<QWidget*>(watched);
-    // The menu bar keeps its own keys while it is being worked with the keyboard.
-    if (widget && widget->window() == this && !qobject_cast<QMenuBar*>(widget) &&
-        !qobject_cast<QMenu*>(widget)) {
+    // Menus by F10, by the physical keys of their mnemonics, and shortcuts by position.
+    if (widget && MenuKey(widget, *static_cast<QKeyEvent*>(event))) return true;
+    // The menu bar keeps its own keys only while one of its menus is highlighted. Once its
+    // navigation ends it may still hold the keyboard focus (the window has no other control
+    // to hand it back to), and the race keys are still the race's.
+    const auto* bar = qobject_cast<QMenuBar*>(widget);
+    const bool menuNavigation = (bar && bar->activeAction()) || qobject_cast<QMenu*>(widget);
+    if (widget && widget->window() == this && !menuNavigation) {
       const int code = RaceKeyCode(*static_cast<QKeyEvent*>(event));
       if (code >= 0) {
         event->accept();
@@ -196,6 +212,21 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::OnBoardClick(QPointF twips, bool twice) {
+  if (closingByProgram_) return;
+  const BoardView* board = ui_->board;
+  // The cursor is up only while players are being placed.
+  if (board->CursorVisible()) {
+    emit placementClick(NearestNode(twips.x()), NearestNode(twips.y()), twice);
+    return;
+  }
+  // The frame is up only while the mover may press a key.
+  if (twice || !board->TargVisible()) return;
+  const BoardView::TargLine& top = board->Targ()[2];  // from the frame's top left corner
+  const int code = NodeKeyCode(top.x1 + 300, top.y1 + 300, twips.x(), twips.y());
+  if (code >= 0) emit keyCode(code);
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
@@ -208,8 +239,18 @@ void frmMain::changeEvent(QEvent* event) {
   if (event->type() == QEvent::WindowStateChange) ApplyBorder();
 }
 
+void frmMain::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) &&
+      size() != restored_)
+    keepRestoredSize_.start();
+}
+
 // A fixed border: the restored window cannot be resized by dragging its edges; maximised it
-// fills the screen.
+// fills the screen, and it can be maximised again after every restore. Window managers offer
+// maximise only to windows whose size hints allow growing, so the restored size is not pinned
+// by a maximum: the hints keep the window from shrinking, and a window dragged larger returns
+// to its restored size.
 void frmMain::ApplyBorder() {
   if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
     LiftSizeLimits();
@@ -218,12 +259,21 @@ void frmMain::ApplyBorder() {
 }
 
 void frmMain::Restore() {
-  setFixedSize(restored_);
+  setMinimumSize(restored_);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  if (size() != restored_) resize(restored_);
   // Restored for the first time after the maximised show: centred on the screen.
   if (isVisible() && !centred_) {
     centred_ = true;
     if (const QScreen* scr = screen()) move(scr->availableGeometry().center() - rect().center());
   }
+}
+
+void frmMain::KeepRestoredSize() {
+  // The window manager reports a new size before it reports a new state: what counts is the
+  // state once the size has settled.
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
+  if (size() != restored_) resize(restored_);
 }
 
 void frmMain::LiftSizeLimits() {

@@ -17,8 +17,9 @@ class frmMain;
 namespace shm {
 
 // The character code the race window hands on for a key press: 49 to 57 for the digits of the
-// main keyboard and of the keypad with NumLock on, 32 Space, 13 Enter, 27 Esc; -1 for any
-// other key (the keypad with NumLock off sends no digits).
+// main keyboard and of the keypad with NumLock on, 32 Space, 13 Enter, 27 Esc; the same digit
+// codes for the keypad with NumLock off, the arrows and the letter block Q W E / A S D / Z X C
+// (SteeringKeyCode); -1 for any other key.
 int RaceKeyCode(const QKeyEvent& event);
 
 // The race window: board picture and overlays, three labels, two timers and the menu bar.
@@ -60,11 +61,14 @@ class frmMain final : public QMainWindow {
   void keyCode(int code);
   void menuChosen(shm::frmMain::MenuItem item);
   void closeBoxPressed();
+  // A click during manual placement on the node (x, y), in twips; twice: a double click.
+  void placementClick(std::int64_t x, std::int64_t y, bool twice);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   struct LabelPlace {
@@ -75,15 +79,27 @@ class frmMain final : public QMainWindow {
   void ApplyBorder();
   void LiftSizeLimits();
   void Restore();
+  // Mouse steering: a click on a node of the target frame is that node's key.
+  void OnBoardClick(QPointF twips, bool twice);
+  // Shortcuts, and the menu entries beyond the designed ones (frm_main_menus.cpp).
+  void AddShortcuts();
+  void AddServiceEntries();
+  // Keys for the menus whatever the layout: F10, Alt with the physical key of a Cyrillic
+  // mnemonic, Ctrl with the physical key of a Latin shortcut. True when the key was used.
+  bool MenuKey(QWidget* target, const QKeyEvent& event);
+  void ToggleFullScreen();
+  void KeepRestoredSize();
 
   std::unique_ptr<Ui::frmMain> ui_;
   QTimer pause_;
   QTimer targTimer_;
+  QTimer keepRestoredSize_;
   std::array<LabelPlace, 3> labels_{};
   bool labelsPlaced_ = false;
   bool closingByProgram_ = false;
   bool centred_ = false;
   QSize restored_;
+  QAction* fullScreen_ = nullptr;
 };
 
 }  // namespace shm

@@ -15,6 +15,10 @@ frmMore::frmMore(RaceState& state, QWidget* parent)
       ui_(new Ui::frmMore) {
   ui_->setupUi(this);
   UseDesignFonts(this);
+  // Each option stands on one line, except the long one designed to wrap.
+  for (QRadioButton* option : {ui_->opSize_0, ui_->opSize_1, ui_->opOrient_0, ui_->opOrient_1,
+                               ui_->opAppear_0})
+    FitButtonText(option);
   setFixedSize(size());
   setWindowIcon(GameIcon());
   setAttribute(Qt::WA_DeleteOnClose);

@@ -48,6 +48,10 @@ frmOptions::frmOptions(RaceState& state, Race& race, RaceWindowOps& ops, Message
       info_(*this) {
   ui_->setupUi(this);
   UseDesignFonts(this, {{"lblCompany", 9.75}, {"lblBuild", 8.25}});
+  // The fonts at hand are taller than the designed ones: the title keeps clear of the company
+  // line that overlaps its place.
+  KeepTextBelow(ui_->lblCompany, ui_->lblTitle);
+  FitIndicators(this);
   setFixedSize(size());
   setWindowIcon(GameIcon());
 

@@ -3,7 +3,10 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
+
+#include "windows/design_widgets.h"
 
 namespace shm {
 
@@ -11,7 +14,19 @@ namespace {
 
 constexpr char kNoRaceWindow[] = "Окно гонки закрыто.";
 
+// The board's entries in the preferences file.
+const QString kZoomKey = QStringLiteral("board/zoom");
+const QString kFitKey = QStringLiteral("board/fitWindow");
+const QString kColourBlindKey = QStringLiteral("board/colourBlindPalette");
+
 QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+// A label repaints only when its text really changes: the survivors and the caption are set
+// after every move, and mostly to what they already say.
+void SetLabelText(QLabel* label, const std::string& text) {
+  const QString t = Text(text);
+  if (label->text() != t) label->setText(t);
+}
 
 }  // namespace
 
@@ -48,11 +63,36 @@ void RaceWindowHost::OpenWindow() {
   connect(w, &frmMain::keyCode, this, &RaceWindowHost::OnKey);
   connect(w, &frmMain::menuChosen, this, &RaceWindowHost::OnMenu);
   connect(w, &frmMain::closeBoxPressed, this, &RaceWindowHost::OnCloseBox);
+  connect(w, &frmMain::placementClick, this, &RaceWindowHost::OnPlacementClick);
   connect(w->Pause(), &QTimer::timeout, this, [this] {
     if (race_) race_->PauseTick();
   });
   connect(w->TargTimer(), &QTimer::timeout, this, [this] {
     if (race_) race_->BlinkTick();
+  });
+  ApplyPreferences(w);
+}
+
+// The zoom chosen last time, and every new choice remembered.
+void RaceWindowHost::ApplyPreferences(frmMain* window) {
+  if (!preferences_) return;
+  BoardView* board = window->Board();
+  if (preferences_->Bool(kFitKey, false))
+    board->SetFitToWindow(true);
+  else
+    board->SetZoom(preferences_->Real(kZoomKey, 1.0, BoardView::kZoomSteps.front(),
+                                      BoardView::kZoomSteps.back()));
+  board->SetColourBlind(preferences_->Bool(kColourBlindKey, false));
+  connect(board, &BoardView::colourBlindChanged, this, [this](bool on) {
+    if (!preferences_) return;
+    preferences_->SetValue(kColourBlindKey, on);
+    preferences_->Sync();
+  });
+  connect(board, &BoardView::zoomChanged, this, [this](double zoom, bool fit) {
+    if (!preferences_) return;
+    preferences_->SetValue(kFitKey, fit);
+    if (!fit) preferences_->SetValue(kZoomKey, zoom);
+    preferences_->Sync();
   });
 }
 
@@ -97,12 +137,37 @@ void RaceWindowHost::ShowOptions(bool visible) {
 // ---------------------------------------------------------------- the picture
 
 void RaceWindowHost::ClearPicture() {
-  if (window_) window_->Board()->ClearPicture();
+  if (!window_) return;
+  window_->Board()->ClearPicture();
+  // The picture is cleared for a new board: what "fit the window" fits.
+  if (race_)
+    window_->Board()->SetBoardTwips(std::int64_t{race_->State().MW} * kStep,
+                                    std::int64_t{race_->State().MH} * kStep);
+}
+
+Paint RaceWindowHost::PlayerPaint(int colour) const {
+  if (!race_) return {colour, 0};
+  const RaceState& s = race_->State();
+  for (int k = 1; k <= kMaxGamers; ++k)
+    if (s.GamerColor[static_cast<std::size_t>(k)] == colour) return {colour, k};
+  return {colour, 0};
 }
 
 void RaceWindowHost::Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
                           int colour) {
-  if (window_) window_->Board()->Line(x1, y1, x2, y2, PaletteColour(colour));
+  if (!window_) return;
+  Paint paint = PlayerPaint(colour);
+  // The grid's lines are grey like player 8, but no player's: they run across the whole board
+  // along a line of nodes.
+  if (race_ && colour == palette::kGrey) {
+    const RaceState& s = race_->State();
+    const std::int64_t right = std::int64_t{s.MW} * kStep;
+    const std::int64_t bottom = std::int64_t{s.MH} * kStep;
+    const bool across = y1 == y2 && x1 == 0 && x2 == right && y1 % kStep == 0;
+    const bool down = x1 == x2 && y1 == 0 && y2 == bottom && x1 % kStep == 0;
+    if (across || down) paint.player = 0;
+  }
+  window_->Board()->Line(x1, y1, x2, y2, paint);
 }
 
 void RaceWindowHost::SetFillStyle(FillStyle style) {
@@ -110,17 +175,22 @@ void RaceWindowHost::SetFillStyle(FillStyle style) {
 }
 
 void RaceWindowHost::SetFillColor(int colour) {
-  if (window_) window_->Board()->SetFillColor(PaletteColour(colour));
+  fillColour_ = colour;
+  if (window_) window_->Board()->SetFillColor(PlayerPaint(colour));
 }
 
 void RaceWindowHost::Circle(std::int64_t x, std::int64_t y, int radius, int outline) {
-  if (window_) window_->Board()->Circle(x, y, radius, PaletteColour(outline));
+  if (!window_) return;
+  Paint paint = PlayerPaint(outline);
+  // The blink's rim is red like player 4, but no player's: it rims another colour.
+  if (outline == palette::kRed && fillColour_ != palette::kRed) paint.player = 0;
+  window_->Board()->Circle(x, y, radius, paint);
 }
 
 // ---------------------------------------------------------------- labels and caption
 
 void RaceWindowHost::SetTurnLabel(const std::string& text) {
-  if (window_) window_->Lbl()->setText(Text(text));
+  if (window_) SetLabelText(window_->Lbl(), text);
 }
 
 void RaceWindowHost::ShowTurnLabel(bool visible) {
@@ -128,15 +198,16 @@ void RaceWindowHost::ShowTurnLabel(bool visible) {
 }
 
 void RaceWindowHost::SetCommentary(const std::string& text) {
-  if (window_) window_->LblMes()->setText(Text(text));
+  if (window_) SetLabelText(window_->LblMes(), text);
 }
 
 void RaceWindowHost::SetSurvivors(const std::string& text) {
-  if (window_) window_->LblPovr()->setText(Text(text));
+  if (window_) SetLabelText(window_->LblPovr(), text);
 }
 
 void RaceWindowHost::SetCaption(const std::string& text) {
-  if (window_) window_->setWindowTitle(Text(text));
+  // Captions hold players' names, which may hold anything.
+  if (window_) window_->setWindowTitle(ExactCaption(Text(text)));
 }
 
 // ---------------------------------------------------------------- timers
@@ -197,6 +268,27 @@ double RaceWindowHost::Random() { return random_.Next(); }
 
 void RaceWindowHost::OnKey(int code) {
   if (race_) race_->KeyPress(code);
+}
+
+// A click in manual placement moves the cursor to the node as the keys would, step rules and
+// edge message included; a double click confirms the node as Enter does.
+void RaceWindowHost::OnPlacementClick(std::int64_t x, std::int64_t y, bool twice) {
+  if (!race_ || !window_) return;
+  const RaceState& s = race_->State();
+  if (s.Locked || s.Placed) return;
+  // Key 5 first: it stops what a key stops and leaves the cursor where it is.
+  race_->KeyPress('5');
+  const RaceWindowModel& w = race_->Window();
+  const std::int64_t dx = x - (std::int64_t{w.cursorLeft} + 150);
+  const std::int64_t dy = y - (std::int64_t{w.cursorTop} + 150);
+  const std::int64_t limit = 1'000'000'000;
+  if (dx != 0 || dy != 0)
+    race_->ManualPos(s.Curg, static_cast<int>(std::clamp(dx, -limit, limit)),
+                     static_cast<int>(std::clamp(dy, -limit, limit)));
+  if (!twice || !window_) return;
+  const RaceWindowModel& after = race_->Window();
+  if (std::int64_t{after.cursorLeft} + 150 == x && std::int64_t{after.cursorTop} + 150 == y)
+    race_->KeyPress(13);
 }
 
 void RaceWindowHost::OnMenu(frmMain::MenuItem item) {

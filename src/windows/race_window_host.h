@@ -6,6 +6,7 @@
 
 #include "engine/race.h"
 #include "engine/window_ops.h"
+#include "platform/preferences.h"
 #include "platform/services.h"
 #include "windows/frm_main.h"
 #include "windows/race_window_links.h"
@@ -31,6 +32,8 @@ class RaceWindowHost final : public QObject, public RaceWindowOps {
   // Null until those windows exist: then the calls do nothing.
   void SetOptionsWindow(OptionsWindowLink* options) { options_ = options; }
   void SetMenuActions(RaceMenuActions* actions) { menu_ = actions; }
+  // Where the board's zoom and palette are remembered; null: nothing is remembered.
+  void SetPreferences(Preferences* preferences) { preferences_ = preferences; }
 
   // The open race window, or null.
   frmMain* Window() const { return window_; }
@@ -81,7 +84,11 @@ class RaceWindowHost final : public QObject, public RaceWindowOps {
   void OnKey(int code);
   void OnMenu(frmMain::MenuItem item);
   void OnCloseBox();
+  void OnPlacementClick(std::int64_t x, std::int64_t y, bool twice);
   void Dispose();
+  void ApplyPreferences(frmMain* window);
+  // A palette index with the player whose colour it is.
+  Paint PlayerPaint(int colour) const;
 
   MessageBoxes& messages_;
   Clipboard& clipboard_;
@@ -90,6 +97,8 @@ class RaceWindowHost final : public QObject, public RaceWindowOps {
   Race* race_ = nullptr;
   OptionsWindowLink* options_ = nullptr;
   RaceMenuActions* menu_ = nullptr;
+  Preferences* preferences_ = nullptr;
+  int fillColour_ = 0;  // the palette index of the last fill colour set
   QPointer<frmMain> window_;
 };
 

@@ -3,6 +3,10 @@
 # Usage: game_e2e.sh <path to shmyakalki>   (run inside xvfb-run)
 set -euo pipefail
 
+# The game shows its windows in this X server, whatever Qt platform the caller exported
+# (widget tests are often run with QT_QPA_PLATFORM=offscreen).
+export QT_QPA_PLATFORM=xcb
+
 bin=$(realpath "$1")
 work=$(mktemp -d)
 trap 'kill "$pid" 2>/dev/null || true; chmod -R u+w "$work"; rm -rf "$work"' EXIT

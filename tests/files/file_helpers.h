@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,10 @@ class TempFolder {
  private:
   QTemporaryDir dir_;
 };
+
+// Runs `body` in a child process (for what must not touch this one: another user, a private
+// mount namespace) and returns the text it returned, or "child died".
+std::string InChild(const std::function<std::string()>& body);
 
 // Whether this process ignores file permissions (root does), so that a read-only file or
 // folder cannot make a write fail.

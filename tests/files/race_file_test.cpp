@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +16,7 @@
 
 #include "engine/recording_window.h"
 #include "file_helpers.h"
+#include "files/file_failure.h"
 #include "files/race_file.h"
 #include "files/terminal.h"
 
@@ -392,6 +398,38 @@ TEST_F(RaceFileFixture, EmptyOrMissingNameStaysEmpty) {
   EXPECT_EQ(state.Gamers[2].Name, "");
 }
 
+// A stored name is held to what a name box holds, 20 characters, however long it is in the
+// file; a shorter one stays as it is.
+struct LongName {
+  const char* name;
+  std::string stored;
+  std::string loaded;
+};
+
+class LoadName : public RaceFileFixture, public ::testing::WithParamInterface<LongName> {};
+
+TEST_P(LoadName, HeldToTwentyCharacters) {
+  Open("[Save]\r\nMW=22\r\nMH=19\r\nNUM=2\r\nN1=" + GetParam().stored +
+       "\r\nN1A=1\r\nN2=b\r\nN2A=1\r\n");
+  EXPECT_EQ(state.Gamers[1].Name, GetParam().loaded);
+  EXPECT_EQ(state.Gamers[2].Name, "b");
+}
+
+std::string Repeat(const std::string& piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, LoadName,
+    ::testing::Values(LongName{"Twenty", Repeat("a", 20), Repeat("a", 20)},
+                      LongName{"TwentyOne", Repeat("a", 20) + "b", Repeat("a", 20)},
+                      LongName{"CyrillicMegabyte", Repeat("ё", 1000000), Repeat("ё", 20)},
+                      LongName{"BlanksKept", " " + Repeat("x", 18) + "  ", " " + Repeat("x", 18) + " "},
+                      LongName{"TenMegabytes", Repeat("Бобёр", 2000000), Repeat("Бобёр", 4)}),
+    ByName());
+
 TEST_F(RaceFileFixture, NobodyInTheRaceStillLoads) {
   Open("[Save]\r\nMW=22\r\nMH=19\r\nNUM=2\r\nN1A=0\r\nN2A=0\r\n");
   EXPECT_TRUE(window.Messages().empty());
@@ -446,6 +484,70 @@ TEST_F(RaceFileFixture, PlayersBeyondTheCountAreNotRead) {
   Open("[Save]\r\nMW=22\r\nMH=19\r\nNUM=2\r\nN1A=1\r\nN2A=1\r\nN3CX=1e99\r\n");
   EXPECT_TRUE(window.Messages().empty());
   EXPECT_EQ(state.GamerCount, 2);
+}
+
+// A race file that cannot be read, because the path names no ordinary file (a pipe swapped in
+// after the existence check) or the file cannot be opened: the load failure with its cause,
+// and nothing changes.
+TEST(LoadRaceFailure, UnreadableFileIsTheLoadFailureWithItsCause) {
+  TempFolder folder;
+  const QString fifo = folder.Path("pipe.rsv");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString missing = folder.Path("gone.rsv");
+  const struct {
+    QString path;
+    std::string cause;
+  } rows[] = {{fifo, "Путь указывает не на обычный файл"},
+              {missing, "Не удалось открыть файл (" + std::string(std::strerror(ENOENT)) + ")"}};
+  for (const auto& row : rows) {
+    for (const bool raceOn : {false, true}) {
+      SCOPED_TRACE(row.path.toStdString() + (raceOn ? " race on" : " no race yet"));
+      Fixture f;
+      f.state.GamerCount = 2;
+      if (raceOn) f.Setup(3);
+      const std::string before = Dump(f.state);
+      const bool open = f.race.Window().open;
+      f.window.Clear();
+      try {
+        LoadRace(f.race, f.window, row.path, LoadOptions{});
+        ADD_FAILURE() << "no failure";
+      } catch (const FileFailure& failure) {
+        EXPECT_EQ(failure.Description().toStdString(), row.cause);
+      }
+      EXPECT_TRUE(f.window.calls.empty());
+      EXPECT_EQ(Dump(f.state), before);
+      EXPECT_EQ(f.race.Window().open, open);
+    }
+  }
+}
+
+// A race file its reader may not read: the open flow shows the load failure with the cause,
+// and nothing changes. Root reads every file, so as root the load runs in a child process that
+// has become the user "nobody".
+TEST(LoadRaceFailure, FileThatMayNotBeReadShowsTheLoadFailure) {
+  TempFolder folder;
+  const QString path = folder.Path("closed.rsv");
+  WriteBytes(path, "[Save]\r\nMW=22\r\nMH=19\r\nNUM=2\r\nN1A=1\r\nN2A=1\r\n");
+  ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
+  ASSERT_TRUE(QFile::setPermissions(folder.Root(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                       QFileDevice::ExeOwner | QFileDevice::ExeOther));
+  const std::string report = InChild([&]() -> std::string {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+      return std::string("skip cannot become nobody: ") + std::strerror(errno);
+    Fixture f;
+    f.state.GamerCount = 2;
+    const std::string before = Dump(f.state);
+    OpenRaceFrom(f.race, f.window, path, LoadOptions{});
+    std::string out;
+    for (const std::string& call : f.window.calls) out += call + "\n";
+    out += Dump(f.state) == before ? "state unchanged\n" : "state changed\n";
+    out += f.race.Window().open ? "window open\n" : "window closed\n";
+    return out;
+  });
+  if (report.rfind("skip ", 0) == 0) GTEST_SKIP() << report.substr(5);
+  EXPECT_EQ(report, "msg(critical,ok,Ошибка при загрузке файла.\r\n\r\nОписание ошибки: "
+                    "Не удалось открыть файл (" + std::string(std::strerror(EACCES)) + "))\n"
+                    "state unchanged\nwindow closed\n");
 }
 
 // ------------------------------------------------------------------ the flows
@@ -593,6 +695,23 @@ TEST_F(FlowFixture, FailedWriteIsReportedOnce) {
   const auto messages = window.Messages();
   ASSERT_EQ(messages.size(), 1U);
   EXPECT_EQ(messages[0].rfind("Запись файла|Ошибка при записи файла:", 0), 0U);
+}
+
+// A pipe under the chosen name is no file to overwrite: no question, the write message, and
+// the pipe stays a pipe.
+TEST_F(FlowFixture, SavingOverAPipeShowsTheWriteMessage) {
+  const QString path = folder.Path("pipe.rsv");
+  const QByteArray native = QFile::encodeName(path);
+  ASSERT_EQ(::mkfifo(native.constData(), 0600), 0);
+  SaveRaceTo(state, window, path);
+  const auto messages = window.Messages();
+  ASSERT_EQ(messages.size(), 1U);
+  EXPECT_EQ(messages[0], "Запись файла|Ошибка при записи файла:" + path.toStdString() +
+                             ". Возможно, имя неверное или текст слишком большой.\r\n\r\n"
+                             "Путь указывает не на обычный файл");
+  struct stat info {};
+  ASSERT_EQ(::lstat(native.constData(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 TEST_F(FlowFixture, FailedSearchWhileSaving) {

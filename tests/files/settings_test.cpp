@@ -193,6 +193,18 @@ INSTANTIATE_TEST_SUITE_P(
         Reading{"KeysInCapitals", "NUM=4\r\nMES=1\r\nSEL=1\r\nADV=1\r\n", 2, false, false, true}),
     ByName());
 
+// A name longer than a name box holds reaches the box cut to its 20 characters.
+TEST_F(SettingsFixture, LongNameIsHeldToTheNameBox) {
+  std::string lines = "[settings]\r\nname1=";
+  for (int i = 0; i < 200000; ++i) lines += "Ёж";
+  lines += "\r\nname2=" + std::string(21, 'x') + "\r\nnum=3\r\n";
+  WriteBytes(cfg, Cp1251(lines));
+  LoadSettings(cfg, controls, boxes);
+  EXPECT_EQ(controls.names[0], Q("ЁжЁжЁжЁжЁжЁжЁжЁжЁжЁж"));
+  EXPECT_EQ(controls.names[1], QString(20, QLatin1Char('x')));
+  EXPECT_EQ(controls.countButton, 1);
+}
+
 TEST_F(SettingsFixture, NoFileKeepsTheDesignedNamesSilently) {
   LoadSettings(cfg, controls, boxes);
   for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(controls.names[i], Q(kDesignedNames[i]));

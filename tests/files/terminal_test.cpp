@@ -1,9 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <functional>
+#include <cstring>
+#include <iterator>
+#include <random>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +23,7 @@
 
 #include "engine/recording_window.h"
 #include "file_helpers.h"
+#include "files/code_page.h"
 #include "files/file_failure.h"
 #include "files/terminal.h"
 
@@ -144,6 +157,157 @@ TEST(ReadValue, LeavesItsArgumentsUnchanged) {
   ReadValue(path, section, key);
   EXPECT_EQ(section, QStringLiteral("save"));
   EXPECT_EQ(key, QStringLiteral("Mw"));
+}
+
+// ------------------------------------------------------------------ ReadValues
+
+// The lookup rules as plainly as they can be put: the file split into lines, then a walk to
+// the first header and on to the first entry of the key. The one-pass reader must agree.
+QString ReferenceValue(const QByteArray& file, const QString& section, const QString& key) {
+  std::vector<QByteArray> lines;
+  QByteArray line;
+  bool begun = false;
+  for (qsizetype i = 0; i < file.size(); ++i) {
+    if (file[i] == '\r') {
+      lines.push_back(line);
+      line.clear();
+      begun = false;
+      if (i + 1 < file.size() && file[i + 1] == '\n') ++i;
+    } else {
+      line += file[i];
+      begun = true;
+    }
+  }
+  if (begun) lines.push_back(line);
+  std::size_t at = 0;
+  if (!section.isEmpty()) {
+    const QString header = QStringLiteral("[") + section.toUpper() + QStringLiteral("]");
+    while (at < lines.size() &&
+           FromCodePage(lines[at].first(std::min(lines[at].size(), header.size()))).toUpper() !=
+               header)
+      ++at;
+    if (at == lines.size()) return QString();
+    ++at;
+  }
+  const qsizetype k = key.size();
+  for (; at < lines.size(); ++at) {
+    const QByteArray& l = lines[at];
+    if (l.size() > k && l[k] == '=' && FromCodePage(l.first(k)).toUpper() == key.toUpper())
+      return FromCodePage(l.sliced(k + 1));
+  }
+  return QString();
+}
+
+// Random keyed files built from a few line shapes (headers, entries in any letter case, line
+// ends of every kind, bytes above ASCII), so that every rule meets every other.
+QByteArray RandomKeyedFile(std::mt19937& random) {
+  static const char* const pieces[] = {
+      "[Save]", "[save] tail", "[SAVE", " [Save]", "[Other]", "[", "MW=22", "mw=", "MW =1",
+      "MWX=2", "N1=\xC7\xFF\xE1\xEB\xE8\xEA", "n1a=1", "N1A=0", "N1CX=300", "N1=a=b", "=x",
+      "Curg=3", "\xDF\xE4=\xF0", "\r", "\n", "\r\n", "\n\r", "x", "=", "N"};
+  QByteArray file;
+  const int count = static_cast<int>(random() % 24);
+  for (int i = 0; i < count; ++i) file += pieces[random() % std::size(pieces)];
+  return file;
+}
+
+struct Scan {
+  const char* name;
+  std::uint32_t seed;
+};
+
+class ReadValuesAgree : public ::testing::TestWithParam<Scan> {};
+
+TEST_P(ReadValuesAgree, WithTheRulesKeyByKey) {
+  TempFolder folder;
+  const QString path = folder.Path("keyed.txt");
+  std::mt19937 random(GetParam().seed);
+  const std::vector<QString> sections{QStringLiteral("Save"), QString(), QStringLiteral("save"),
+                                      QStringLiteral("Other")};
+  std::vector<KeyRequest> keys;
+  for (const char* key : {"MW", "mw", "N1", "N1A", "N1CX", "Curg", "", "N", "\xD1\x8F\xD0\xB4"})
+    keys.push_back({QString::fromUtf8(key)});
+  for (int round = 0; round < 150; ++round) {
+    const QByteArray file = RandomKeyedFile(random);
+    WriteBytes(path, file);
+    for (const QString& section : sections) {
+      const std::vector<QString> values = ReadValues(path, section, keys);
+      ASSERT_EQ(values.size(), keys.size());
+      for (std::size_t i = 0; i < keys.size(); ++i)
+        ASSERT_EQ(values[i], ReferenceValue(file, section, keys[i].key))
+            << "file " << file.toPercentEncoding().toStdString() << " section "
+            << section.toStdString() << " key " << keys[i].key.toStdString();
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ReadValuesAgree,
+                         ::testing::Values(Scan{"First", 1}, Scan{"Second", 2092},
+                                           Scan{"Third", 77}),
+                         ByName());
+
+TEST(ReadValues, KeysInAnyOrderAndTwiceGiveTheirOwnValues) {
+  TempFolder folder;
+  const QString path = folder.Path("keyed.txt");
+  WriteBytes(path, "[Save]\r\nMH=19\r\nMW=22\r\nN1=a=b\r\n");
+  const std::vector<QString> values = ReadValues(
+      path, QStringLiteral("Save"),
+      {{QStringLiteral("MW")}, {QStringLiteral("N1")}, {QStringLiteral("MH")},
+       {QStringLiteral("mw")}, {QStringLiteral("N1=a")}, {QStringLiteral("NUM")}});
+  EXPECT_EQ(values, (std::vector<QString>{QStringLiteral("22"), QStringLiteral("a=b"),
+                                          QStringLiteral("19"), QStringLiteral("22"),
+                                          QStringLiteral("b"), QString()}));
+}
+
+TEST(ReadValues, LimitKeepsTheFirstCharacters) {
+  TempFolder folder;
+  const QString path = folder.Path("keyed.txt");
+  WriteBytes(path, "[Save]\r\nN1=" + QByteArray(300000, 'y') + "z\r\nN2=ab\r\n");
+  const std::vector<QString> values =
+      ReadValues(path, QStringLiteral("Save"),
+                 {{QStringLiteral("N1"), 20}, {QStringLiteral("N2"), 20}, {QStringLiteral("N1"), 0},
+                  {QStringLiteral("N1")}});
+  EXPECT_EQ(values[0], QString(20, QLatin1Char('y')));
+  EXPECT_EQ(values[1], QStringLiteral("ab"));
+  EXPECT_EQ(values[2], QString());
+  EXPECT_EQ(values[3], QString(300000, QLatin1Char('y')) + QLatin1Char('z'));
+}
+
+// Every split of a file into read blocks gives the same values: headers, keys, CR LF pairs
+// and values cut at the block boundary.
+TEST(ReadValues, ValuesAcrossEveryBlockBoundary) {
+  TempFolder folder;
+  const QString path = folder.Path("keyed.txt");
+  const QByteArray tail = "[Save]\r\nMW=22\r\nN1=\xC7\xFF\r\rN1A=1\rCurg=2";
+  for (qsizetype shift = 0; shift <= tail.size(); ++shift) {
+    const qsizetype pad = 65536 - 2 - shift;
+    WriteBytes(path, QByteArray(pad, 'x') + "\r\n" + tail);
+    const std::vector<QString> values =
+        ReadValues(path, QStringLiteral("save"),
+                   {{QStringLiteral("MW")}, {QStringLiteral("N1")}, {QStringLiteral("n1a")},
+                    {QStringLiteral("Curg")}});
+    EXPECT_EQ(values, (std::vector<QString>{QStringLiteral("22"), Q("Зя"), QStringLiteral("1"),
+                                            QStringLiteral("2")}))
+        << "shift " << shift;
+  }
+}
+
+TEST(ReadValues, FileThatCannotBeOpenedIsAFailureWithItsCause) {
+  TempFolder folder;
+  try {
+    ReadValues(folder.Path("missing.rsv"), QStringLiteral("Save"), {{QStringLiteral("MW")}});
+    FAIL() << "no failure";
+  } catch (const FileFailure& failure) {
+    EXPECT_EQ(failure.Description(), Q("Не удалось открыть файл (") +
+                                         QString::fromLocal8Bit(std::strerror(ENOENT)) +
+                                         QLatin1Char(')'));
+  }
+  try {
+    ReadValues(folder.Root(), QStringLiteral("Save"), {{QStringLiteral("MW")}});
+    FAIL() << "no failure";
+  } catch (const FileFailure& failure) {
+    EXPECT_EQ(failure.Description(), Q("Путь указывает не на обычный файл"));
+  }
 }
 
 // ------------------------------------------------------------------ FileExists
@@ -329,6 +493,215 @@ TEST(WriteText, FailureHalfWayKeepsTheOldFile) {
   EXPECT_EQ(ReadBytes(path), old);
   EXPECT_EQ(QDir(folder.Root()).entryList(QDir::Files | QDir::Hidden),
             QStringList{QStringLiteral("game.rsv")});
+}
+
+// The file size limit stops every write beyond its first kilobyte (also for root): a write
+// failure anywhere in the text, the short text that fits in any buffer included, leaves the
+// old file whole, shows the message with its cause and leaves no other file behind.
+struct Stop {
+  const char* name;
+  int textSize;
+};
+
+class WriteTextStopped : public ::testing::TestWithParam<Stop> {};
+
+TEST_P(WriteTextStopped, KeepsTheOldFileWhole) {
+  TempFolder folder;
+  RecordingWindow window;
+  const QString path = folder.Path("game.rsv");
+  const QByteArray old = "[Save]\r\nMW=22\r\n";
+  WriteBytes(path, old);
+
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = before;
+  small.rlim_cur = 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  WriteText(path, QString(GetParam().textSize, QLatin1Char('x')), window);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
+  std::signal(SIGXFSZ, oldHandler);
+
+  ExpectWriteFailure(window, path);
+  const std::string cause = "(" + QString::fromLocal8Bit(std::strerror(EFBIG)).toStdString() + ")";
+  EXPECT_NE(window.Messages().at(0).find(cause), std::string::npos) << window.Messages().at(0);
+  EXPECT_EQ(ReadBytes(path), old);
+  EXPECT_EQ(QDir(folder.Root()).entryList(QDir::Files | QDir::Hidden),
+            QStringList{QStringLiteral("game.rsv")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WriteTextStopped,
+                         ::testing::Values(Stop{"JustOverTheLimit", 1023},
+                                           Stop{"SmallerThanAnyBuffer", 2000},
+                                           Stop{"AboutABuffer", 16384},
+                                           Stop{"Large", 1000000}),
+                         ByName());
+
+// A real full disk: a small tmpfs mounted in a private mount namespace of a child process
+// (which needs root, as the tests have in CI). Each write goes over an existing file on that
+// file system; the child reports what it found back through a pipe.
+struct FullDisk {
+  const char* name;
+  int freeBytes;  // room left on the file system before the write
+  int textSize;
+};
+
+class WriteTextOnAFullDisk : public ::testing::TestWithParam<FullDisk> {};
+
+// Runs `body` in a child process with a fresh tmpfs of `size` mounted at `mountPoint`, seen
+// by that child alone. The child's report: "skip <reason>" or what `body` returned.
+std::string InPrivateTmpfs(const QString& mountPoint, const char* size,
+                           const std::function<std::string()>& body) {
+  return InChild([&]() -> std::string {
+    const QByteArray point = QFile::encodeName(mountPoint);
+    const std::string options = std::string("size=") + size;
+    if (::unshare(CLONE_NEWNS) != 0)
+      return std::string("skip cannot make a private mount namespace: ") + std::strerror(errno);
+    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      return std::string("skip cannot make the mounts private: ") + std::strerror(errno);
+    if (::mount("tmpfs", point.constData(), "tmpfs", 0, options.c_str()) != 0)
+      return std::string("skip cannot mount a tmpfs: ") + std::strerror(errno);
+    return body();
+  });
+}
+
+// Fills the file system under `folder` until only about `room` bytes are left.
+void Fill(const QString& folder, int room) {
+  QFile filler(folder + QStringLiteral("/filler"));
+  if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return;
+  const QByteArray block(4096, 'f');
+  while (filler.write(block) == block.size()) {
+  }
+  filler.close();
+  if (room > 0) filler.resize(std::max<qint64>(0, filler.size() - room));
+}
+
+TEST_P(WriteTextOnAFullDisk, KeepsTheOldFileAndSaysWhy) {
+  if (!PermissionsIgnored()) GTEST_SKIP() << "not root: no tmpfs can be mounted for the test";
+  const FullDisk& row = GetParam();
+  TempFolder folder;
+  const QString disk = folder.Path("disk");
+  ASSERT_TRUE(QDir(folder.Root()).mkdir(QStringLiteral("disk")));
+  const QByteArray old = "[settings]\r\nnum=5\r\nname1=Old\r\nadv=0\r\nsel=0\r\nmes=0\r\n\r\n";
+
+  const std::string report = InPrivateTmpfs(disk, "256k", [&]() -> std::string {
+    const QString path = disk + QStringLiteral("/race.cfg");
+    WriteBytes(path, old);
+    Fill(disk, row.freeBytes);
+    RecordingWindow window;
+    WriteText(path, QString(row.textSize, QLatin1Char('n')), window);
+    const QByteArray after = ReadBytes(path);
+    const QStringList files = QDir(disk).entryList(QDir::Files | QDir::Hidden);
+    std::string out = after == old ? "old file whole\n" : "old file changed\n";
+    out += "files " + files.join(QLatin1Char(' ')).toStdString() + "\n";
+    for (const std::string& m : window.Messages()) out += "message " + m + "\n";
+    return out;
+  });
+  if (report.rfind("skip ", 0) == 0) GTEST_SKIP() << report.substr(5);
+  EXPECT_NE(report.find("old file whole\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("files filler race.cfg\n"), std::string::npos) << report;
+  const std::string message = "message Запись файла|" + std::string(kWriteFailedStart) +
+                              disk.toStdString() +
+                              "/race.cfg" + kWriteFailedMiddle +
+                              "Не удалось записать данные в файл (" + std::strerror(ENOSPC) + ")\n";
+  EXPECT_NE(report.find(message), std::string::npos) << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(Room, WriteTextOnAFullDisk,
+                         ::testing::Values(FullDisk{"NoRoomAtAll", 0, 200},
+                                           FullDisk{"LessRoomThanTheText", 8192, 100000}),
+                         ByName());
+
+// Things a path may name that are no ordinary file. Each maker returns the empty text, or
+// why it cannot make its thing here.
+struct Special {
+  const char* name;
+  std::string (*make)(const QByteArray& path);
+  mode_t type;  // what lstat must still find there afterwards
+};
+
+std::string MakeFifo(const QByteArray& path) {
+  return ::mkfifo(path.constData(), 0600) == 0 ? std::string() : std::strerror(errno);
+}
+
+std::string MakeDevice(const QByteArray& path, unsigned minor) {
+  if (::mknod(path.constData(), S_IFCHR | 0666, ::makedev(1, minor)) != 0)
+    return std::string("cannot make a device node: ") + std::strerror(errno);
+  return std::string();
+}
+
+std::string MakeNull(const QByteArray& path) { return MakeDevice(path, 3); }
+std::string MakeFull(const QByteArray& path) { return MakeDevice(path, 7); }
+
+std::string MakeFolder(const QByteArray& path) {
+  return ::mkdir(path.constData(), 0700) == 0 ? std::string() : std::strerror(errno);
+}
+
+std::string MakeLinkToFifo(const QByteArray& path) {
+  const QByteArray fifo = path + ".fifo";
+  if (::mkfifo(fifo.constData(), 0600) != 0) return std::strerror(errno);
+  return ::symlink(fifo.constData(), path.constData()) == 0 ? std::string() : std::strerror(errno);
+}
+
+std::string MakeDanglingLink(const QByteArray& path) {
+  return ::symlink((path + ".nowhere").constData(), path.constData()) == 0 ? std::string()
+                                                                           : std::strerror(errno);
+}
+
+class NotAFile : public ::testing::TestWithParam<Special> {};
+
+TEST_P(NotAFile, WriteShowsTheMessageAndLeavesItAlone) {
+  TempFolder folder;
+  const QString path = folder.Path("thing.rsv");
+  const QByteArray native = QFile::encodeName(path);
+  if (const std::string why = GetParam().make(native); !why.empty()) GTEST_SKIP() << why;
+  RecordingWindow window;
+  WriteText(path, QStringLiteral("x"), window);
+  ExpectWriteFailure(window, path);
+  struct stat info {};
+  ASSERT_EQ(::lstat(native.constData(), &info), 0);
+  EXPECT_EQ(info.st_mode & S_IFMT, GetParam().type);
+  EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".nowhere")));
+  const QStringList left = QDir(folder.Root()).entryList(QDir::AllEntries | QDir::Hidden |
+                                                         QDir::System | QDir::NoDotAndDotDot);
+  for (const QString& name : left) EXPECT_TRUE(name.startsWith(QStringLiteral("thing.rsv"))) << name.toStdString();
+  EXPECT_LE(left.size(), 2);  // the thing, and what a link points to
+}
+
+// Reading one never waits for a writer or reads a device: it is refused at once.
+TEST_P(NotAFile, ReadIsRefusedAtOnce) {
+  TempFolder folder;
+  const QString path = folder.Path("thing.rsv");
+  if (const std::string why = GetParam().make(QFile::encodeName(path)); !why.empty())
+    GTEST_SKIP() << why;
+  EXPECT_THROW(ReadValues(path, QStringLiteral("Save"), {{QStringLiteral("MW")}}), FileFailure);
+  EXPECT_EQ(ReadValue(path, QStringLiteral("Save"), QStringLiteral("MW")), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Things, NotAFile,
+    ::testing::Values(Special{"Fifo", MakeFifo, S_IFIFO},
+                      Special{"NullDevice", MakeNull, S_IFCHR},
+                      Special{"FullDevice", MakeFull, S_IFCHR},
+                      Special{"Folder", MakeFolder, S_IFDIR},
+                      Special{"LinkToAFifo", MakeLinkToFifo, S_IFLNK},
+                      Special{"DanglingLink", MakeDanglingLink, S_IFLNK}),
+    ByName());
+
+// A symbolic link to an ordinary file keeps working: the file it points to is replaced and
+// the link stays a link.
+TEST(WriteText, ThroughALinkReplacesTheFileItPointsTo) {
+  TempFolder folder;
+  const QString target = folder.Path("real.rsv");
+  const QString link = folder.Path("link.rsv");
+  WriteBytes(target, "old");
+  ASSERT_EQ(::symlink("real.rsv", QFile::encodeName(link).constData()), 0);
+  RecordingWindow window;
+  WriteText(link, QStringLiteral("new"), window);
+  EXPECT_TRUE(window.Messages().empty());
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(ReadBytes(target), QByteArray("new\r\n"));
+  EXPECT_EQ(QDir(folder.Root()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
 }
 
 TEST(WriteText, KeepsThePermissionsOfTheOldFile) {

@@ -23,6 +23,18 @@ foreach(test options_window_test start_up_test info_windows_test file_dialogs_te
     LABELS "windows;gui")
 endforeach()
 
+# The options window and the field dialog at three scales of the screen.
+add_executable(window_scale_test ${CMAKE_CURRENT_LIST_DIR}/window_scale_test.cpp)
+set_target_properties(window_scale_test PROPERTIES AUTOMOC ON)
+target_link_libraries(window_scale_test PRIVATE shm_option_window_fakes)
+shm_qt_strict(window_scale_test)
+foreach(scale 1 1.5 2)
+  add_test(NAME window_scale_test_${scale} COMMAND window_scale_test)
+  set_tests_properties(window_scale_test_${scale} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=${scale}"
+    LABELS "windows;gui")
+endforeach()
+
 # The game's start-up wiring: settings in the per-user folder, the command line.
 add_executable(app_start_test ${CMAKE_CURRENT_LIST_DIR}/app_start_test.cpp)
 set_target_properties(app_start_test PROPERTIES AUTOMOC ON)

@@ -10,7 +10,9 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <optional>
 
@@ -18,6 +20,8 @@
 #include "engine/texts.h"
 #include "platform/clipboard.h"
 #include "scripted_services.h"
+#include "windows/colour_vision.h"
+#include "windows/race_input.h"
 #include "windows/race_window_host.h"
 
 using namespace shm;
@@ -119,6 +123,26 @@ bool Contains(const QImage& image, QRect area, QRgb colour) {
   return CountIn(image, area, [colour](QRgb p) { return p == colour; }) > 0;
 }
 
+// Collects the regions a widget is asked to paint.
+class PaintRecorder : public QObject {
+ public:
+  explicit PaintRecorder(QWidget* widget) { widget->installEventFilter(this); }
+  QRegion painted;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+};
+
+void Settle() {
+  for (int i = 0; i < 5; ++i) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
+}
+
 }  // namespace
 
 class RaceWindowTest : public QObject {
@@ -143,7 +167,30 @@ class RaceWindowTest : public QObject {
   void menuBar();
   void keyCodes_data();
   void keyCodes();
+  void letterBlock_data();
+  void letterBlock();
+  void steeringKeysInStates_data();
+  void steeringKeysInStates();
+  void shortcuts_data();
+  void shortcuts();
+  void menusByLatinKeys_data();
+  void menusByLatinKeys();
+  void zoomReplaysTheOperations();
+  void zoomedWindow();
+  void zoomSteps();
+  void fitTheWindow();
+  void zoomRemembered();
+  void deltaE2000_data();
+  void deltaE2000();
+  void paletteDistances_data();
+  void paletteDistances();
+  void colourBlindBoard();
+  void clickOnNode_data();
+  void clickOnNode();
+  void placementByMouse();
   void raceToWinner();
+  void keyRepaintsWhatItChanged_data();
+  void keyRepaintsWhatItChanged();
   void pictureAfterMove_data();
   void pictureAfterMove();
   void gridLines_data();
@@ -154,6 +201,8 @@ class RaceWindowTest : public QObject {
   void crushUpdatesCaptionFirst();
   void closeQuestions_data();
   void closeQuestions();
+  void escAsksAfterMenus_data();
+  void escAsksAfterMenus();
   void clipboardHoldsPictureOnly();
   void clipboardFailure_data();
   void clipboardFailure();
@@ -163,9 +212,12 @@ class RaceWindowTest : public QObject {
   void fieldLooks_data();
   void fieldLooks();
   void manualPlacementByKeys();
+  void captionsShowNamesExactly_data();
+  void captionsShowNamesExactly();
   void closeBoxRunsClosingOnce();
   void labelsAtBottom();
   void outerSizeIsMaximised();
+  void maximisedAgainAfterRestore();
   void menuActionsReachTheirWindows_data();
   void menuActionsReachTheirWindows();
   void screenshot();
@@ -236,34 +288,50 @@ void RaceWindowTest::windowAsCreated() {
   const QImage picture = b->Picture();
   QCOMPARE(CountIn(picture, picture.rect(), [](QRgb p) { return p != kBackground; }), 0);
 
-  // A fixed border: the restored window takes its designed size and cannot be dragged larger.
+  // A fixed border: the restored window takes its designed size and cannot be dragged smaller;
+  // no maximum pins it, for window managers offer maximise only to a window that may grow.
   const QSize restored(static_cast<int>(std::lround(b->Scale().X(8760))),
                        static_cast<int>(std::lround(b->Scale().Y(6135))));
   QCOMPARE(w->RestoredSize(), restored);
   QCOMPARE(w->minimumSize(), restored);
-  QCOMPARE(w->maximumSize(), restored);
+  QCOMPARE(w->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
 }
 
 void RaceWindowTest::menuBar_data() {
   QTest::addColumn<int>("index");
   QTest::addColumn<QString>("title");
   QTest::addColumn<QStringList>("items");  // an empty entry is a separator
+  QTest::addColumn<QStringList>("shortcuts");
   QTest::newRow("race") << 0 << QStringLiteral("&Гонка")
                         << QStringList{QStringLiteral("Сохранить гонку..."),
                                        QStringLiteral("Загрузить гонку..."), QString(),
-                                       QStringLiteral("З&акрыть")};
+                                       QStringLiteral("З&акрыть")}
+                        << QStringList{QStringLiteral("Ctrl+S"), QStringLiteral("Ctrl+O"),
+                                       QString(), QStringLiteral("Ctrl+W")};
   QTest::newRow("service") << 1 << QStringLiteral("&Сервис")
                            << QStringList{QStringLiteral("Очистить следы"),
-                                          QStringLiteral("Скопировать поле в буффер")};
+                                          QStringLiteral("Скопировать поле в буффер"), QString(),
+                                          QStringLiteral("Крупнее"), QStringLiteral("Мельче"),
+                                          QStringLiteral("Обычный размер"),
+                                          QStringLiteral("По размеру окна"), QString(),
+                                          QStringLiteral("Во весь экран"),
+                                          QStringLiteral("Палитра для дальтоников")}
+                           << QStringList{QString(), QString(), QString(),
+                                          QStringLiteral("Ctrl++"), QStringLiteral("Ctrl+-"),
+                                          QStringLiteral("Ctrl+0"), QString(), QString(),
+                                          QStringLiteral("F11"), QString()};
   QTest::newRow("help") << 2 << QStringLiteral("&Помощь")
                         << QStringList{QStringLiteral("&Содержание"), QString(),
-                                       QStringLiteral("О программе...")};
+                                       QStringLiteral("О программе...")}
+                        << QStringList{QStringLiteral("F1"), QString(), QString()};
 }
 
+// The designed entries keep their texts; shortcuts stand beside them.
 void RaceWindowTest::menuBar() {
   QFETCH(int, index);
   QFETCH(QString, title);
   QFETCH(QStringList, items);
+  QFETCH(QStringList, shortcuts);
   frmMain w;
   const QList<QAction*> menus = w.menuBar()->actions();
   QCOMPARE(menus.size(), 3);
@@ -271,11 +339,13 @@ void RaceWindowTest::menuBar() {
   QVERIFY(menu != nullptr);
   QCOMPARE(menu->title(), title);
   QStringList seen;
+  QStringList keys;
   for (QAction* a : menu->actions()) {
     seen << (a->isSeparator() ? QString() : a->text());
-    QVERIFY(a->shortcut().isEmpty());
+    keys << a->shortcut().toString(QKeySequence::PortableText);
   }
   QCOMPARE(seen, items);
+  QCOMPARE(keys, shortcuts);
 }
 
 // ---------------------------------------------------------------- keys
@@ -290,9 +360,24 @@ void RaceWindowTest::keyCodes_data() {
   QTest::newRow("main keyboard 9") << int(Qt::Key_9) << 0 << false << 57;
   QTest::newRow("keypad 5, NumLock on") << int(Qt::Key_5) << kp << false << 53;
   QTest::newRow("keypad 3, NumLock on") << int(Qt::Key_3) << kp << false << 51;
-  QTest::newRow("keypad 1, NumLock off (End)") << int(Qt::Key_End) << kp << false << -1;
-  QTest::newRow("keypad 5, NumLock off (Clear)") << int(Qt::Key_Clear) << kp << false << -1;
-  QTest::newRow("keypad 2, NumLock off (Down)") << int(Qt::Key_Down) << kp << false << -1;
+  // With NumLock off the keypad's keys give the digits printed on them.
+  QTest::newRow("keypad 1, NumLock off (End)") << int(Qt::Key_End) << kp << false << 49;
+  QTest::newRow("keypad 2, NumLock off (Down)") << int(Qt::Key_Down) << kp << false << 50;
+  QTest::newRow("keypad 3, NumLock off (PgDn)") << int(Qt::Key_PageDown) << kp << false << 51;
+  QTest::newRow("keypad 4, NumLock off (Left)") << int(Qt::Key_Left) << kp << false << 52;
+  QTest::newRow("keypad 5, NumLock off (Clear)") << int(Qt::Key_Clear) << kp << false << 53;
+  QTest::newRow("keypad 6, NumLock off (Right)") << int(Qt::Key_Right) << kp << false << 54;
+  QTest::newRow("keypad 7, NumLock off (Home)") << int(Qt::Key_Home) << kp << false << 55;
+  QTest::newRow("keypad 8, NumLock off (Up)") << int(Qt::Key_Up) << kp << false << 56;
+  QTest::newRow("keypad 9, NumLock off (PgUp)") << int(Qt::Key_PageUp) << kp << false << 57;
+  // The arrow keys steer; Home, End and the page keys of the main block do not.
+  QTest::newRow("arrow up") << int(Qt::Key_Up) << 0 << false << 56;
+  QTest::newRow("arrow down") << int(Qt::Key_Down) << 0 << false << 50;
+  QTest::newRow("arrow left") << int(Qt::Key_Left) << 0 << false << 52;
+  QTest::newRow("arrow right") << int(Qt::Key_Right) << 0 << false << 54;
+  QTest::newRow("Home of the main block") << int(Qt::Key_Home) << 0 << false << -1;
+  QTest::newRow("PgDn of the main block") << int(Qt::Key_PageDown) << 0 << false << -1;
+  QTest::newRow("ctrl+arrow") << int(Qt::Key_Up) << int(Qt::ControlModifier) << false << -1;
   QTest::newRow("space") << int(Qt::Key_Space) << 0 << false << 32;
   QTest::newRow("enter") << int(Qt::Key_Return) << 0 << false << 13;
   QTest::newRow("keypad enter") << int(Qt::Key_Enter) << kp << false << 13;
@@ -320,6 +405,664 @@ void RaceWindowTest::keyCodes() {
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).toInt(), code);
   }
+}
+
+// The physical letter keys by their X key codes, and what three layouts print on them.
+struct LetterKey {
+  const char* name;
+  quint32 scan;
+  Qt::Key key;
+  const char16_t* text;
+  int code;
+};
+
+void SendKey(QWidget* target, Qt::Key key, Qt::KeyboardModifiers mods, quint32 scan,
+             const QString& text) {
+  QKeyEvent press(QEvent::KeyPress, key, mods, scan, 0, 0, text);
+  QApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, mods, scan, 0, 0, text);
+  QApplication::sendEvent(target, &release);
+}
+
+void RaceWindowTest::letterBlock_data() {
+  QTest::addColumn<uint>("scan");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<int>("modifiers");
+  QTest::addColumn<int>("code");
+  const std::array<LetterKey, 15> rows = {{
+      {"Q on QWERTY", 24, Qt::Key_Q, u"q", 55},
+      {"W on QWERTY", 25, Qt::Key_W, u"w", 56},
+      {"E on QWERTY", 26, Qt::Key_E, u"e", 57},
+      {"A on QWERTY", 38, Qt::Key_A, u"a", 52},
+      {"S on QWERTY", 39, Qt::Key_S, u"s", 53},
+      {"D on QWERTY", 40, Qt::Key_D, u"d", 54},
+      {"Z on QWERTY", 52, Qt::Key_Z, u"z", 49},
+      {"X on QWERTY", 53, Qt::Key_X, u"x", 50},
+      {"C on QWERTY", 54, Qt::Key_C, u"c", 51},
+      {"the Q key on AZERTY prints A", 24, Qt::Key_A, u"a", 55},
+      {"the A key on AZERTY prints Q", 38, Qt::Key_Q, u"q", 52},
+      {"the W key on the Russian layout prints Ц", 25, static_cast<Qt::Key>(0x0426), u"ц", 56},
+      {"the C key on the Russian layout prints С", 54, static_cast<Qt::Key>(0x0421), u"с", 51},
+      {"R is outside the block", 27, Qt::Key_R, u"r", -1},
+      {"F is outside the block", 41, Qt::Key_F, u"f", -1},
+  }};
+  for (const LetterKey& k : rows)
+    QTest::newRow(k.name) << uint(k.scan) << int(k.key) << QString::fromUtf16(k.text) << 0
+                          << k.code;
+  QTest::newRow("shift+Q still steers") << 24u << int(Qt::Key_Q) << QStringLiteral("Q")
+                                        << int(Qt::ShiftModifier) << 55;
+  QTest::newRow("ctrl+S is no key of the race") << 39u << int(Qt::Key_S) << QString()
+                                                << int(Qt::ControlModifier) << -1;
+  QTest::newRow("alt+W is no key of the race") << 25u << int(Qt::Key_W) << QString()
+                                               << int(Qt::AltModifier) << -1;
+  QTest::newRow("a key made up without a scan code") << 0u << int(Qt::Key_S) << QStringLiteral("s")
+                                                     << 0 << -1;
+}
+
+void RaceWindowTest::letterBlock() {
+  QFETCH(uint, scan);
+  QFETCH(int, key);
+  QFETCH(QString, text);
+  QFETCH(int, modifiers);
+  QFETCH(int, code);
+  QCOMPARE(PlatformScanCodes(), ScanCodes::X11);  // the offscreen platform on Linux
+  frmMain w;
+  QSignalSpy spy(&w, &frmMain::keyCode);
+  SendKey(&w, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers), scan, text);
+  if (code < 0) {
+    QCOMPARE(spy.count(), 0);
+  } else {
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toInt(), code);
+  }
+}
+
+// The new keys act as the digits they stand for, in each state of the race window.
+void RaceWindowTest::steeringKeysInStates_data() {
+  QTest::addColumn<QString>("state");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("modifiers");
+  QTest::addColumn<uint>("scan");
+  QTest::addColumn<int>("h");  // the unit vector of the digit it stands for
+  QTest::addColumn<int>("v");
+  struct Key {
+    const char* name;
+    Qt::Key key;
+    int modifiers;
+    quint32 scan;
+    int h;
+    int v;
+  };
+  const int kp = Qt::KeypadModifier;
+  const std::array<Key, 7> keys = {{
+      {"keypad End, NumLock off", Qt::Key_End, kp, 0, -1, -1},
+      {"keypad PgUp, NumLock off", Qt::Key_PageUp, kp, 0, 1, 1},
+      {"keypad Clear, NumLock off", Qt::Key_Clear, kp, 0, 0, 0},
+      {"arrow right", Qt::Key_Right, 0, 0, 1, 0},
+      {"arrow down", Qt::Key_Down, 0, 0, 0, -1},
+      {"letter E", Qt::Key_E, 0, 26, 1, 1},
+      {"letter Z", Qt::Key_Z, 0, 52, -1, -1},
+  }};
+  for (const char* state : {"racing", "placing", "locked"})
+    for (const Key& k : keys)
+      QTest::addRow("%s, %s", state, k.name)
+          << QString::fromLatin1(state) << int(k.key) << k.modifiers << uint(k.scan) << k.h
+          << k.v;
+}
+
+void RaceWindowTest::steeringKeysInStates() {
+  QFETCH(QString, state);
+  QFETCH(int, key);
+  QFETCH(int, modifiers);
+  QFETCH(uint, scan);
+  QFETCH(int, h);
+  QFETCH(int, v);
+  Game game;
+  NewRaceSettings s = Settings();
+  s.manual = state == QLatin1String("placing");
+  QVERIFY(game.race.NewRace(s).started);
+  frmMain* w = game.Window();
+  const auto press = [&] {
+    const QString text = QString(QChar(static_cast<char16_t>(u'a' + (scan % 26))));
+    SendKey(w, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers), scan,
+            scan ? text : QString());
+  };
+
+  if (state == QLatin1String("placing")) {
+    // The cursor away from the edges first: three steps down and right.
+    for (int i = 0; i < 3; ++i) QTest::keyClick(w, Qt::Key_3);
+    const QPoint corner = game.Board()->CursorCorner();
+    QCOMPARE(corner, QPoint(750, 750));
+    game.messages.shown.clear();
+    press();
+    QCOMPARE(game.Board()->CursorCorner(), corner + QPoint(300 * h, -300 * v));
+    QVERIFY(game.messages.shown.empty());
+    QVERIFY(!game.state.Placed);
+    return;
+  }
+
+  game.Place(1, 3000, 3000);
+  game.race.FLoad();
+  if (state == QLatin1String("locked")) {
+    QTest::keyClick(w, Qt::Key_5);  // player 1 moves; the turn changes
+    QVERIFY(game.state.Locked);
+    const Gamer before = game.state.Gamers[2];
+    press();
+    QCOMPARE(game.state.Curg, 2);
+    QCOMPARE(game.state.Gamers[2].CX, before.CX);
+    QCOMPARE(game.state.Gamers[2].CY, before.CY);
+    QVERIFY(w->Pause()->isActive());
+    return;
+  }
+  press();
+  QCOMPARE(game.state.Gamers[1].CX, 3000 + 300 * h);
+  QCOMPARE(game.state.Gamers[1].CY, 3000 - 300 * v);
+  QCOMPARE(game.state.Curg, 2);
+  QVERIFY(game.state.Locked);
+}
+
+// ---------------------------------------------------------------- shortcuts and menus
+
+void RaceWindowTest::shortcuts_data() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("modifiers");
+  QTest::addColumn<uint>("scan");  // 0: a key of a Latin layout, through Qt's shortcuts
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("effect");
+  const int ctrl = Qt::ControlModifier;
+  QTest::newRow("Ctrl+S") << int(Qt::Key_S) << ctrl << 0u << QString() << QStringLiteral("save");
+  QTest::newRow("Ctrl+O") << int(Qt::Key_O) << ctrl << 0u << QString() << QStringLiteral("load");
+  QTest::newRow("Ctrl+W") << int(Qt::Key_W) << ctrl << 0u << QString() << QStringLiteral("close");
+  QTest::newRow("F1") << int(Qt::Key_F1) << 0 << 0u << QString() << QStringLiteral("help");
+  QTest::newRow("F11") << int(Qt::Key_F11) << 0 << 0u << QString()
+                       << QStringLiteral("full screen");
+  QTest::newRow("Ctrl++") << int(Qt::Key_Plus) << ctrl << 0u << QString()
+                          << QStringLiteral("zoom 1.25");
+  QTest::newRow("Ctrl+=") << int(Qt::Key_Equal) << ctrl << 0u << QString()
+                          << QStringLiteral("zoom 1.25");
+  QTest::newRow("Ctrl+-") << int(Qt::Key_Minus) << ctrl << 0u << QString()
+                          << QStringLiteral("zoom 0.75");
+  // The Russian layout: the keys of S, O and W print Ы, Щ and Ц.
+  QTest::newRow("Ctrl+Ы on the key of S") << 0x042B << ctrl << 39u << QString()
+                                          << QStringLiteral("save");
+  QTest::newRow("Ctrl+Щ on the key of O") << 0x0429 << ctrl << 32u << QString()
+                                          << QStringLiteral("load");
+  QTest::newRow("Ctrl+Ц on the key of W") << 0x0426 << ctrl << 25u << QString()
+                                          << QStringLiteral("close");
+  QTest::newRow("Ctrl+Ф on the key of A: no shortcut") << 0x0424 << ctrl << 38u << QString()
+                                                       << QStringLiteral("nothing");
+}
+
+void RaceWindowTest::shortcuts() {
+  QFETCH(int, key);
+  QFETCH(int, modifiers);
+  QFETCH(uint, scan);
+  QFETCH(QString, text);
+  QFETCH(QString, effect);
+  Game game;
+  QVERIFY(game.race.NewRace(Settings()).started);
+  frmMain* w = game.Window();
+  QVERIFY(QTest::qWaitForWindowActive(w));
+  const bool wasFull = w->isFullScreen();
+  if (scan == 0)
+    QTest::keyClick(w, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
+  else
+    SendKey(w, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers), scan, text);
+
+  std::vector<std::string> calls;
+  if (effect == QLatin1String("save") || effect == QLatin1String("load") ||
+      effect == QLatin1String("help"))
+    calls.push_back(effect.toStdString());
+  QCOMPARE(game.menu.calls, calls);
+  const bool asked = effect == QLatin1String("close");
+  QCOMPARE(game.messages.Count(std::string(texts::kExitQuestion)), asked ? 1 : 0);
+  QCOMPARE(w->isFullScreen() != wasFull, effect == QLatin1String("full screen"));
+  const double zoom = effect.startsWith(QLatin1String("zoom ")) ? effect.mid(5).toDouble() : 1.0;
+  QCOMPARE(game.Board()->Zoom(), zoom);
+  // No shortcut moves a player.
+  QCOMPARE(game.state.Gamers[1].CX, 0);
+  QCOMPARE(game.state.Curg, 1);
+}
+
+void RaceWindowTest::menusByLatinKeys_data() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("modifiers");
+  QTest::addColumn<uint>("scan");
+  QTest::addColumn<int>("menu");  // the menu that opens; -1: none
+  const int alt = Qt::AltModifier;
+  QTest::newRow("F10: the first menu") << int(Qt::Key_F10) << 0 << 0u << 0;
+  // &Гонка, &Сервис, &Помощь: Г, С and П sit on the keys of U, C and G.
+  QTest::newRow("Alt+U: Гонка") << int(Qt::Key_U) << alt << 30u << 0;
+  QTest::newRow("Alt+C: Сервис") << int(Qt::Key_C) << alt << 54u << 1;
+  QTest::newRow("Alt+G: Помощь") << int(Qt::Key_G) << alt << 42u << 2;
+  QTest::newRow("Alt+U on AZERTY is the same key") << int(Qt::Key_U) << alt << 30u << 0;
+  QTest::newRow("Alt+K: no menu") << int(Qt::Key_K) << alt << 45u << -1;
+}
+
+void RaceWindowTest::menusByLatinKeys() {
+  QFETCH(int, key);
+  QFETCH(int, modifiers);
+  QFETCH(uint, scan);
+  QFETCH(int, menu);
+  frmMain w;
+  w.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&w));
+  SendKey(&w, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers), scan, QString());
+  QAction* active = w.menuBar()->activeAction();
+  if (menu < 0) {
+    QVERIFY(active == nullptr);
+  } else {
+    QVERIFY(active != nullptr);
+    QCOMPARE(active, w.menuBar()->actions().at(menu));
+  }
+  w.menuBar()->setActiveAction(nullptr);
+}
+
+// ---------------------------------------------------------------- zoom
+
+namespace {
+
+// A race with a few moves: trails, rings, dots and a blink.
+void PlayAFewMoves(Game& game) {
+  frmMain* w = game.Window();
+  for (Qt::Key k : {Qt::Key_3, Qt::Key_7, Qt::Key_3, Qt::Key_4}) {
+    QTest::keyClick(w, k);
+    QVERIFY(Fire(w->Pause()));
+  }
+  QVERIFY(Fire(w->TargTimer()));
+}
+
+}  // namespace
+
+void RaceWindowTest::zoomReplaysTheOperations() {
+  Game game;
+  NewRaceSettings s = Settings();
+  s.magnitOn = true;
+  QVERIFY(game.race.NewRace(s).started);
+  PlayAFewMoves(game);
+  BoardView* b = game.Board();
+  QVERIFY(b->OperationCount() > 40u);
+  QCOMPARE(b->devicePixelRatioF(), 1.0);
+
+  // At zoom 1 the operations drawn again give the retained picture, pixel for pixel.
+  const QImage once = game.Picture();
+  const QImage again = b->Replayed(1.0).convertToFormat(QImage::Format_RGB32);
+  QCOMPARE(again.size(), once.size());
+  QVERIFY(again == once);
+
+  // At zoom 2 the picture is twice the size, every node twice as far from the corner.
+  const QImage twice = b->Replayed(2.0).convertToFormat(QImage::Format_RGB32);
+  QCOMPARE(twice.size(), once.size() * 2);
+  const Gamer& p1 = game.state.Gamers[1];
+  const Gamer& p2 = game.state.Gamers[2];
+  QCOMPARE(At(twice, 2 * Px(game, p2.CX), 2 * Py(game, p2.CY)), kGreen);
+  QCOMPARE(At(twice, 2 * Px(game, p1.CX), 2 * Py(game, p1.CY)),
+           At(once, Px(game, p1.CX), Py(game, p1.CY)));
+  // The grid lines are two pixels wide.
+  const int x = 2 * Px(game, 1500);
+  const int y = 2 * Py(game, 1650);
+  const int wide = CountIn(twice, QRect(x - 3, y, 7, 1), [](QRgb c) { return c != kBackground; });
+  QVERIFY2(wide >= 2 && wide <= 3, qPrintable(QString::number(wide)));
+  // After a clear nothing is left to replay.
+  game.Board()->ClearPicture();
+  QCOMPARE(b->OperationCount(), 0u);
+}
+
+void RaceWindowTest::zoomedWindow() {
+  Game game;
+  NewRaceSettings s = Settings();
+  s.maxMap = true;  // larger than the window at zoom 2
+  QVERIFY(game.race.NewRace(s).started);
+  frmMain* w = game.Window();
+  QVERIFY(QTest::qWaitForWindowExposed(w));
+  BoardView* b = game.Board();
+  const QRect lbl = w->Lbl()->geometry();
+  const QRect mes = w->LblMes()->geometry();
+  const QFont font = w->Lbl()->font();
+  QVERIFY(b->HorizontalBar()->isHidden());
+
+  for (int i = 0; i < 3; ++i) Trigger(w, "mnuItemZoomIn");  // 1.25, 1.5, 2
+  QCOMPARE(b->Zoom(), 2.0);
+  QVERIFY(!b->HorizontalBar()->isHidden());
+  QVERIFY(!b->VerticalBar()->isHidden());
+  // The labels keep their places and sizes.
+  QCOMPARE(w->Lbl()->geometry(), lbl);
+  QCOMPARE(w->LblMes()->geometry(), mes);
+  QCOMPARE(w->Lbl()->font(), font);
+
+  // Scrolled to the top left corner, the window shows player 1's dot twice as far out.
+  b->HorizontalBar()->setValue(0);
+  b->VerticalBar()->setValue(0);
+  const Gamer& p1 = game.state.Gamers[1];
+  QCOMPARE(p1.CX, 0);
+  QCOMPARE(At(b->grab().toImage().convertToFormat(QImage::Format_RGB32), Px(game, 300) * 2,
+              Py(game, 300) * 2), kGrey);  // a crossing of the grid
+  QTest::keyClick(w, Qt::Key_3);  // player 1 to (300, 300)
+  const QImage shown = b->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  QCOMPARE(At(shown, Px(game, 300) * 2, Py(game, 300) * 2), kBlue);
+  // The clipboard's picture stays the designed one.
+  QCOMPARE(game.Board()->VisiblePicture().size().width(),
+           std::min(b->width(), game.Picture().width()));
+  QCOMPARE(At(game.Picture(), Px(game, 300), Py(game, 300)), kBlue);
+
+  // Scrolled, a click still finds its node: player 2 moves by the mouse.
+  QVERIFY(Fire(w->Pause()));
+  const Gamer& p2 = game.state.Gamers[2];
+  const QPoint target(Px(game, p2.CX - 300) * 2, Py(game, p2.CY - 300) * 2);  // key 7
+  b->HorizontalBar()->setValue(target.x() - b->width() / 2);
+  b->VerticalBar()->setValue(target.y() - b->height() / 2);
+  const QPoint offset(b->HorizontalBar()->value(), b->VerticalBar()->value());
+  const std::int32_t x2 = p2.CX;
+  QTest::mouseClick(b, Qt::LeftButton, {}, target - offset);
+  QCOMPARE(game.state.Gamers[2].CX, x2 - 300);
+  QCOMPARE(game.state.Curg, 1);
+
+  Trigger(w, "mnuItemZoomReset");
+  QCOMPARE(b->Zoom(), 1.0);
+  QVERIFY(b->HorizontalBar()->isHidden());
+}
+
+void RaceWindowTest::zoomSteps() {
+  BoardView b;
+  QCOMPARE(b.Zoom(), 1.0);
+  std::vector<double> seen;
+  for (int i = 0; i < 10; ++i) {
+    b.ZoomIn();
+    seen.push_back(b.Zoom());
+  }
+  QCOMPARE(seen, (std::vector<double>{1.25, 1.5, 2, 2.5, 3, 4, 4, 4, 4, 4}));
+  seen.clear();
+  for (int i = 0; i < 9; ++i) {
+    b.ZoomOut();
+    seen.push_back(b.Zoom());
+  }
+  QCOMPARE(seen, (std::vector<double>{3, 2.5, 2, 1.5, 1.25, 1, 0.75, 0.5, 0.5}));
+}
+
+void RaceWindowTest::fitTheWindow() {
+  Game game;
+  QVERIFY(game.race.NewRace(Settings()).started);  // the designed 22 x 19 board
+  frmMain* w = game.Window();
+  QVERIFY(QTest::qWaitForWindowExposed(w));
+  BoardView* b = game.Board();
+  QSignalSpy changed(b, &BoardView::zoomChanged);
+  Trigger(w, "mnuItemZoomFit");
+  auto* fit = w->findChild<QAction*>(QStringLiteral("mnuItemZoomFit"));
+  QVERIFY(fit->isChecked());
+  QVERIFY(b->FitToWindow());
+  QCOMPARE(changed.count(), 1);
+  // Larger than designed, and the board's far corner stays on the window above the labels.
+  QVERIFY(b->Zoom() > 1.5);
+  const QPointF corner(Px(game, 6600) * b->Zoom(), Py(game, 5700) * b->Zoom());
+  QVERIFY(corner.x() < b->width());
+  QVERIFY(corner.y() < w->LblMes()->geometry().top());
+  QVERIFY(b->HorizontalBar()->isHidden());
+  QVERIFY(b->VerticalBar()->isHidden());
+  QCOMPARE(At(b->grab().toImage().convertToFormat(QImage::Format_RGB32),
+              static_cast<int>(Px(game, 6600) * b->Zoom()),
+              static_cast<int>(Py(game, 5700) * b->Zoom())),
+           kGreen);
+  // A step of zoom ends the fit.
+  Trigger(w, "mnuItemZoomOut");
+  QVERIFY(!fit->isChecked());
+  QVERIFY(!b->FitToWindow());
+}
+
+void RaceWindowTest::zoomRemembered() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("preferences.conf"));
+  {
+    Preferences preferences(file);
+    Game game;
+    game.host.SetPreferences(&preferences);
+    QVERIFY(game.race.NewRace(Settings()).started);
+    QCOMPARE(game.Board()->Zoom(), 1.0);
+    QVERIFY(QTest::qWaitForWindowActive(game.Window()));
+    QTest::keyClick(game.Window(), Qt::Key_Plus, Qt::ControlModifier);
+    Trigger(game.Window(), "mnuItemZoomIn");
+    QCOMPARE(game.Board()->Zoom(), 1.5);
+  }
+  {
+    Preferences preferences(file);
+    QCOMPARE(preferences.Real(QStringLiteral("board/zoom"), 0, 0, 10), 1.5);
+    Game game;
+    game.host.SetPreferences(&preferences);
+    QVERIFY(game.race.NewRace(Settings()).started);
+    QCOMPARE(game.Board()->Zoom(), 1.5);
+    Trigger(game.Window(), "mnuItemZoomFit");
+  }
+  Preferences preferences(file);
+  Game game;
+  game.host.SetPreferences(&preferences);
+  QVERIFY(game.race.NewRace(Settings()).started);
+  QVERIFY(game.Board()->FitToWindow());
+  QVERIFY(game.Window()->findChild<QAction*>(QStringLiteral("mnuItemZoomFit"))->isChecked());
+}
+
+// ---------------------------------------------------------------- the colour-blind palette
+
+void RaceWindowTest::deltaE2000_data() {
+  QTest::addColumn<double>("l1");
+  QTest::addColumn<double>("a1");
+  QTest::addColumn<double>("b1");
+  QTest::addColumn<double>("l2");
+  QTest::addColumn<double>("a2");
+  QTest::addColumn<double>("b2");
+  QTest::addColumn<double>("expected");
+  // Published reference pairs of the formula (Sharma, Wu and Dalal 2005).
+  QTest::newRow("pair 1") << 50.0 << 2.6772 << -79.7751 << 50.0 << 0.0 << -82.7485 << 2.0425;
+  QTest::newRow("pair 7") << 50.0 << 0.0 << 0.0 << 50.0 << -1.0 << 2.0 << 2.3669;
+  QTest::newRow("pair 14") << 50.0 << 2.49 << -0.001 << 50.0 << -2.49 << 0.0011 << 7.2195;
+  QTest::newRow("pair 16") << 50.0 << -0.001 << 2.49 << 50.0 << 0.0009 << -2.49 << 4.8045;
+  QTest::newRow("pair 17") << 50.0 << 2.5 << 0.0 << 73.0 << 25.0 << -18.0 << 27.1492;
+  QTest::newRow("pair 25") << 60.2574 << -34.0099 << 36.2677 << 60.4626 << -34.1751 << 39.4387
+                           << 1.2644;
+  QTest::newRow("pair 34") << 2.0776 << 0.0795 << -1.135 << 0.9033 << -0.0636 << -0.5514
+                           << 0.9082;
+  QTest::newRow("the same colour") << 40.0 << 10.0 << -20.0 << 40.0 << 10.0 << -20.0 << 0.0;
+}
+
+void RaceWindowTest::deltaE2000() {
+  QFETCH(double, l1);
+  QFETCH(double, a1);
+  QFETCH(double, b1);
+  QFETCH(double, l2);
+  QFETCH(double, a2);
+  QFETCH(double, b2);
+  QFETCH(double, expected);
+  QVERIFY(std::abs(DeltaE2000({l1, a1, b1}, {l2, a2, b2}) - expected) < 5e-5);
+  QVERIFY(std::abs(DeltaE2000({l2, a2, b2}, {l1, a1, b1}) - expected) < 5e-5);
+}
+
+void RaceWindowTest::paletteDistances_data() {
+  QTest::addColumn<int>("vision");
+  QTest::addColumn<double>("designedAtLeast");  // the designed players' colours, for contrast
+  QTest::addColumn<double>("designedBelow");
+  QTest::newRow("normal") << int(Vision::Normal) << 0.0 << 1e9;
+  // Players 2 and 6, 3 and 8 of the designed palette run together.
+  QTest::newRow("protanopia") << int(Vision::Protanopia) << 0.0 << 10.0;
+  QTest::newRow("deuteranopia") << int(Vision::Deuteranopia) << 0.0 << 10.0;
+  QTest::newRow("tritanopia") << int(Vision::Tritanopia) << 0.0 << 10.0;
+}
+
+void RaceWindowTest::paletteDistances() {
+  QFETCH(int, vision);
+  QFETCH(double, designedAtLeast);
+  QFETCH(double, designedBelow);
+  const auto v = static_cast<Vision>(vision);
+  const std::array<Rgb, 8>& palette = ColourBlindPalette();
+  const double smallest = SmallestDifference(palette.data(), palette.size(), v);
+  qInfo("colour-blind palette, vision %d: smallest CIEDE2000 difference %.2f", vision, smallest);
+  QVERIFY(smallest >= 10.0);
+  // Every player's dot stands out from the board, its grid and the white ring.
+  for (const Rgb& c : palette) {
+    const Lab seen = ToLab(Simulate(c, v));
+    QVERIFY(DeltaE2000(seen, ToLab(Simulate({224, 224, 224}, v))) >= 30.0);
+    QVERIFY(DeltaE2000(seen, ToLab(Simulate({128, 128, 128}, v))) >= 15.0);
+    QVERIFY(DeltaE2000(seen, ToLab(Simulate({255, 255, 255}, v))) >= 20.0);
+  }
+  // The designed players' colours, 1 to 8: palette indices 1 2 3 4 5 6 11 8.
+  std::vector<Rgb> designed;
+  for (int index : {1, 2, 3, 4, 5, 6, 11, 8}) {
+    const QColor c = PaletteColour(index);
+    designed.push_back({static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
+                        static_cast<std::uint8_t>(c.blue())});
+  }
+  const double before = SmallestDifference(designed.data(), designed.size(), v);
+  qInfo("designed palette, vision %d: smallest CIEDE2000 difference %.2f", vision, before);
+  QVERIFY(before >= designedAtLeast);
+  QVERIFY(before < designedBelow);
+  // Greys stay grey in every simulation.
+  const Rgb grey = Simulate({128, 128, 128}, v);
+  QVERIFY(std::abs(grey.r - 128) <= 1 && std::abs(grey.g - 128) <= 1 && std::abs(grey.b - 128) <= 1);
+}
+
+void RaceWindowTest::colourBlindBoard() {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("preferences.conf"));
+  const auto rgb = [](Rgb c) { return qRgb(c.r, c.g, c.b); };
+  const std::array<Rgb, 8>& cb = ColourBlindPalette();
+  {
+    Preferences preferences(file);
+    Game game;
+    game.host.SetPreferences(&preferences);
+    QVERIFY(game.race.NewRace(Settings(8)).started);
+    BoardView* b = game.Board();
+    QVERIFY(!b->ColourBlind());  // the designed palette is the default
+    QTest::keyClick(game.Window(), Qt::Key_3);
+    const QPoint trail(Px(game, 150), Py(game, 150));
+    QCOMPARE(At(game.Picture(), trail.x(), trail.y()), kBlue);
+
+    Trigger(game.Window(), "mnuItemColourBlind");
+    QVERIFY(b->ColourBlind());
+    const QImage p = game.Picture();
+    // Player 1's trail and dot, and every start dot, in the new colours; the grid stays grey.
+    QCOMPARE(At(p, trail.x(), trail.y()), rgb(cb[0]));
+    QCOMPARE(At(p, Px(game, 300), Py(game, 300)), rgb(cb[0]));
+    for (int k = 2; k <= 8; ++k) {
+      const Gamer& g = game.state.Gamers[static_cast<std::size_t>(k)];
+      QCOMPARE(At(p, Px(game, g.CX), Py(game, g.CY)), rgb(cb[static_cast<std::size_t>(k - 1)]));
+    }
+    QCOMPARE(At(p, Px(game, 1500), Py(game, 1650)), kGrey);
+    // The blink's rim stays the designed red around another player's colour.
+    QVERIFY(Fire(game.Window()->Pause()));
+    QVERIFY(Fire(game.Window()->TargTimer()));  // player 2's colour, red rim
+    const Gamer& g2 = game.state.Gamers[2];
+    const QRect around(Px(game, g2.CX) - 4, Py(game, g2.CY) - 4, 9, 9);
+    QVERIFY(Contains(game.Picture(), around, kRim));
+    QCOMPARE(At(game.Picture(), Px(game, g2.CX), Py(game, g2.CY)), rgb(cb[1]));
+  }
+  // Remembered: the next window starts with it.
+  Preferences preferences(file);
+  Game game;
+  game.host.SetPreferences(&preferences);
+  QVERIFY(game.race.NewRace(Settings()).started);
+  QVERIFY(game.Board()->ColourBlind());
+  QVERIFY(game.Window()->findChild<QAction*>(QStringLiteral("mnuItemColourBlind"))->isChecked());
+  QCOMPARE(At(game.Picture(), Px(game, 0) + 1, Py(game, 0) + 1), rgb(cb[0]));
+}
+
+// ---------------------------------------------------------------- the mouse
+
+void RaceWindowTest::clickOnNode_data() {
+  QTest::addColumn<int>("dx");  // the click from the frame's centre, twips
+  QTest::addColumn<int>("dy");
+  QTest::addColumn<int>("button");
+  QTest::addColumn<bool>("duringTurnChange");
+  QTest::addColumn<int>("h");  // the move it makes; -9: none
+  QTest::addColumn<int>("v");
+  const int left = Qt::LeftButton;
+  for (int v = 1; v >= -1; --v)
+    for (int h = -1; h <= 1; ++h)
+      QTest::addRow("node %c", char('5' + h + 3 * v))
+          << 300 * h << -300 * v << left << false << h << v;
+  QTest::newRow("near the top right node") << 240 << -360 << left << false << 1 << 1;
+  QTest::newRow("two steps right: outside the frame") << 600 << 0 << left << false << -9 << -9;
+  QTest::newRow("a step and a half down: outside") << 0 << 480 << left << false << -9 << -9;
+  QTest::newRow("right button") << 300 << 0 << int(Qt::RightButton) << false << -9 << -9;
+  QTest::newRow("during the turn change") << 300 << 0 << left << true << -9 << -9;
+}
+
+void RaceWindowTest::clickOnNode() {
+  QFETCH(int, dx);
+  QFETCH(int, dy);
+  QFETCH(int, button);
+  QFETCH(bool, duringTurnChange);
+  QFETCH(int, h);
+  QFETCH(int, v);
+  Game game;
+  QVERIFY(game.race.NewRace(Settings()).started);
+  game.Place(1, 3000, 3000, 300, 0);  // the frame's centre: (3300, 3000)
+  game.Place(2, 6000, 4500);
+  game.race.FLoad();
+  frmMain* w = game.Window();
+  if (duringTurnChange) {
+    QTest::keyClick(w, Qt::Key_5);
+    QVERIFY(game.state.Locked);
+  }
+  const Gamer before = game.state.Gamers[game.state.Curg];
+  const int mover = game.state.Curg;
+  const QPoint at(Px(game, 3300 + dx), Py(game, 3000 + dy));
+  QTest::mouseClick(game.Board(), static_cast<Qt::MouseButton>(button), {}, at);
+  const Gamer& after = game.state.Gamers[static_cast<std::size_t>(mover)];
+  if (h == -9) {
+    QCOMPARE(after.CX, before.CX);
+    QCOMPARE(after.CY, before.CY);
+    QCOMPARE(game.state.Curg, mover);
+  } else {
+    QCOMPARE(after.CX, before.CX + before.CVX + 300 * h);
+    QCOMPARE(after.CY, before.CY + before.CVY - 300 * v);
+    QCOMPARE(game.state.Curg, 2);
+  }
+}
+
+void RaceWindowTest::placementByMouse() {
+  Game game;
+  NewRaceSettings s = Settings();
+  s.manual = true;
+  QVERIFY(game.race.NewRace(s).started);
+  frmMain* w = game.Window();
+  BoardView* b = game.Board();
+  game.messages.shown.clear();
+  const auto node = [&](int x, int y) { return QPoint(Px(game, x), Py(game, y)); };
+
+  // A click moves the cursor to the node, however far.
+  QTest::mouseClick(b, Qt::LeftButton, {}, node(1500, 900));
+  QCOMPARE(b->CursorCorner(), QPoint(1350, 750));
+  QVERIFY(game.messages.shown.empty());
+  QCOMPARE(game.state.Curg, 1);
+
+  // Off the board: the keys' message, and the cursor stays.
+  QTest::mouseClick(b, Qt::LeftButton, {}, node(22 * 300 + 600, 900));
+  QCOMPARE(game.messages.Texts(), std::vector<std::string>{"Однако, за границу нельзя вылезать!"});
+  QCOMPARE(b->CursorCorner(), QPoint(1350, 750));
+  game.messages.shown.clear();
+
+  // A double click confirms the node as Enter does.
+  QTest::mouseDClick(b, Qt::LeftButton, {}, node(600, 300));
+  QCOMPARE(game.state.Gamers[1].CX, 600);
+  QCOMPARE(game.state.Gamers[1].CY, 300);
+  QCOMPARE(game.state.Curg, 2);
+  QCOMPARE(game.messages.shown.back().text,
+           "Позиция игрока Зяблик определена.\r\n\r\n"
+           "Сейчас надо будет выбрать позицию игрока: Пончик");
+
+  // The same node again is taken; an off-board double click confirms nothing.
+  QTest::mouseDClick(b, Qt::LeftButton, {}, node(600, 300));
+  QCOMPARE(game.messages.shown.back().text, "Это место уже занято игроком : Зяблик");
+  QTest::mouseDClick(b, Qt::LeftButton, {}, node(600, 19 * 300 + 600));
+  QCOMPARE(game.messages.shown.back().text, "Однако, за границу нельзя вылезать!");
+  QCOMPARE(game.state.Curg, 2);
+
+  // The last one: the race starts with player 1.
+  QTest::mouseDClick(b, Qt::LeftButton, {}, node(6600, 5700));
+  QVERIFY(game.state.Placed);
+  QCOMPARE(game.state.Gamers[2].CX, 6600);
+  QCOMPARE(game.messages.shown.back().text, "Игроки расставлены.");
+  QVERIFY(!b->CursorVisible());
+  QVERIFY(w->TargTimer()->isActive());
 }
 
 // ---------------------------------------------------------------- a whole race
@@ -375,6 +1118,72 @@ void RaceWindowTest::raceToWinner() {
 }
 
 // ---------------------------------------------------------------- the picture
+
+void RaceWindowTest::keyRepaintsWhatItChanged_data() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("vx");  // the player's velocity before the key, twips
+  QTest::addColumn<int>("vy");
+  QTest::newRow("key 5 at rest") << int(Qt::Key_5) << 0 << 0;
+  QTest::newRow("key 3 at rest") << int(Qt::Key_3) << 0 << 0;
+  QTest::newRow("key 9 when fast") << int(Qt::Key_9) << 1500 << 900;
+}
+
+// On the whole-screen board a key repaints the old target frame, the move's trail and dots and
+// the labels whose text changed; never the window.
+void RaceWindowTest::keyRepaintsWhatItChanged() {
+  QFETCH(int, key);
+  QFETCH(int, vx);
+  QFETCH(int, vy);
+  Game game;
+  NewRaceSettings s = Settings(8);
+  s.maxMap = true;
+  QVERIFY(game.race.NewRace(s).started);
+  game.Place(1, 6000, 3000, vx, vy);
+  game.race.FLoad();
+  frmMain* w = game.Window();
+  QVERIFY(QTest::qWaitForWindowExposed(w));
+  w->TargTimer()->stop();
+  Settle();
+
+  BoardView* b = game.Board();
+  const auto px = [&](double x, double y) { return QPoint(Px(game, x), Py(game, y)); };
+  QRegion allowed;
+  const auto frame = b->Targ();
+  allowed += QRect(px(double(frame[2].x1), double(frame[2].y1)),
+                   px(double(frame[0].x2), double(frame[0].y2)))
+                 .adjusted(-4, -4, 4, 4);
+  const Gamer before = game.state.Gamers[1];
+  QLabel* lbl = w->Lbl();
+  QLabel* mes = w->LblMes();
+  QLabel* povr = w->LblPovr();
+  const QString povrText = povr->text();
+
+  PaintRecorder recorder(b);
+  QTest::keyClick(w, static_cast<Qt::Key>(key));
+  Settle();
+
+  const Gamer& after = game.state.Gamers[1];
+  QCOMPARE(game.state.Curg, 2);
+  const int r = Px(game, kDotRadius) + 4;
+  allowed += QRect(px(before.CX, before.CY), px(after.CX, after.CY)).normalized().adjusted(-r, -r, r, r);
+  allowed += lbl->geometry().adjusted(-2, -2, 2, 2);  // "Переход хода. Обождите..."
+  allowed += mes->geometry().adjusted(-2, -2, 2, 2);
+  QCOMPARE(povr->text(), povrText);  // nobody left the race: the survivors label stays
+
+  QVERIFY(!recorder.painted.isEmpty());
+  const QRegion outside = recorder.painted.subtracted(allowed);
+  QVERIFY2(outside.isEmpty(),
+           qPrintable(QStringLiteral("painted beyond what the key changed: %1,%2 %3x%4")
+                          .arg(outside.boundingRect().x())
+                          .arg(outside.boundingRect().y())
+                          .arg(outside.boundingRect().width())
+                          .arg(outside.boundingRect().height())));
+  QVERIFY(!recorder.painted.intersects(povr->geometry().adjusted(2, 2, -2, -2)));
+  // And the window shows the move: the new dot is in the picture and on the screen.
+  QCOMPARE(At(game.Picture(), Px(game, after.CX), Py(game, after.CY)), kBlue);
+  const QImage shown = b->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  QCOMPARE(At(shown, Px(game, after.CX), Py(game, after.CY)), kBlue);
+}
 
 void RaceWindowTest::pictureAfterMove_data() {
   QTest::addColumn<int>("x");  // twips
@@ -559,6 +1368,65 @@ void RaceWindowTest::closeQuestions() {
   }
 }
 
+// A menu opened and closed in any way leaves Esc asking its question. Keys go to the window as
+// the system delivers them, to whichever control has the keyboard focus.
+void RaceWindowTest::escAsksAfterMenus_data() {
+  QTest::addColumn<QString>("how");
+  QTest::newRow("clicked open, closed with Esc") << QStringLiteral("mouse, esc");
+  QTest::newRow("clicked open, closed by a click") << QStringLiteral("mouse, click");
+  QTest::newRow("Alt+Г, closed with Esc") << QStringLiteral("alt, esc");
+  QTest::newRow("Alt pressed and released") << QStringLiteral("alt only");
+}
+
+void RaceWindowTest::escAsksAfterMenus() {
+  QFETCH(QString, how);
+  Game game;
+  QVERIFY(game.race.NewRace(Settings()).started);
+  frmMain* w = game.Window();
+  QVERIFY(QTest::qWaitForWindowActive(w));
+  QWindow* window = w->windowHandle();
+  QMenuBar* bar = w->menuBar();
+  const QRect race = bar->actionGeometry(bar->actions().at(0));
+
+  if (how.startsWith(QStringLiteral("mouse"))) {
+    QTest::mouseClick(bar, Qt::LeftButton, {}, race.center());
+  } else if (how == QStringLiteral("alt, esc")) {
+    QTest::sendKeyEvent(QTest::Click, window, static_cast<Qt::Key>(0x0413), QStringLiteral("г"),
+                        Qt::AltModifier);
+  } else {
+    QTest::keyPress(window, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(window, Qt::Key_Alt);
+  }
+  if (how != QStringLiteral("alt only")) {
+    QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+    QWidget* popup = QApplication::activePopupWidget();
+    if (how.endsWith(QStringLiteral("esc")))
+      QTest::keyClick(popup, Qt::Key_Escape);
+    else
+      QTest::mouseClick(popup, Qt::LeftButton, {}, QPoint(popup->width() + 5, popup->height() + 5));
+    QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+  }
+  QVERIFY(game.messages.shown.empty());
+
+  // The first Esc may still leave the menu bar's own navigation, as menu bars do; from then on
+  // every Esc asks, and the digits still move.
+  for (int attempt = 0; attempt < 2 && game.messages.shown.empty(); ++attempt) {
+    game.messages.answers.push_back(Answer::No);
+    QTest::keyClick(window, Qt::Key_Escape);
+  }
+  QCOMPARE(game.messages.shown.size(), std::size_t{1});
+  QCOMPARE(game.messages.shown[0].text, std::string(texts::kEscQuestion));
+  for (std::size_t n = 2; n <= 3; ++n) {
+    game.messages.answers.push_back(Answer::No);
+    QTest::keyClick(window, Qt::Key_Escape);
+    QCOMPARE(game.messages.shown.size(), n);
+  }
+  game.messages.answers.clear();
+  QTest::keyClick(window, Qt::Key_6);
+  QCOMPARE(game.state.Gamers[1].CX, 300);
+  QVERIFY(game.Window() == w);
+}
+
 // ---------------------------------------------------------------- clipboard
 
 void RaceWindowTest::clipboardHoldsPictureOnly() {
@@ -683,6 +1551,9 @@ void RaceWindowTest::targetFrameNotClipped() {
   QVERIFY(CountIn(composed, side, Reddish) >= 3);
   QVERIFY(Contains(composed, side, 0xFFFF1F1F));
   QCOMPARE(CountIn(game.Picture(), side, Reddish), 0);
+  // The window paints the same: picture and overlays straight onto the screen.
+  const QImage shown = game.Board()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  QCOMPARE(shown.copy(side), composed.copy(side));
 }
 
 void RaceWindowTest::fieldLooks_data() {
@@ -787,6 +1658,35 @@ void RaceWindowTest::manualPlacementByKeys() {
   QVERIFY(At(game.Composed(), 1, 1) != kCursorRed);
 }
 
+// The caption shows a name as it is, also where it holds what the window system would read as
+// a placeholder for the "modified" mark.
+void RaceWindowTest::captionsShowNamesExactly_data() {
+  QTest::addColumn<QString>("name");
+  QTest::newRow("the mark alone") << QStringLiteral("[*]");
+  QTest::newRow("after a name") << QStringLiteral("Вася[*]");
+  QTest::newRow("twice in a row") << QStringLiteral("[*][*]");
+  QTest::newRow("three times in a row") << QStringLiteral("[*][*][*]");
+  QTest::newRow("apart") << QStringLiteral("a[*]b[*]c");
+  QTest::newRow("nested") << QStringLiteral("[[*]*]");
+  QTest::newRow("unclosed") << QStringLiteral("[*");
+}
+
+void RaceWindowTest::captionsShowNamesExactly() {
+  QFETCH(QString, name);
+  Game game;
+  NewRaceSettings s = Settings();
+  s.manual = true;
+  s.names[0] = name.toStdString();
+  s.names[1] = (name + QStringLiteral("2")).toStdString();
+  QVERIFY(game.race.NewRace(s).started);
+  frmMain* w = game.Window();
+  QVERIFY(w->windowHandle() != nullptr);
+  QCOMPARE(w->windowHandle()->title(), Q(texts::kPlaceCaption1) + name);
+
+  QTest::keyClick(w, Qt::Key_Return);
+  QCOMPARE(w->windowHandle()->title(), Q(texts::kPlaceCaption2) + name + QStringLiteral("2"));
+}
+
 // ---------------------------------------------------------------- closing
 
 void RaceWindowTest::closeBoxRunsClosingOnce() {
@@ -853,6 +1753,31 @@ void RaceWindowTest::outerSizeIsMaximised() {
   QVERIFY(game.Window()->isMaximized());
 }
 
+// Maximised, restored, maximised again, any number of times; the restored window keeps its
+// size, also when something makes it larger.
+void RaceWindowTest::maximisedAgainAfterRestore() {
+  Game game;
+  QVERIFY(game.race.NewRace(Settings()).started);
+  frmMain* w = game.Window();
+  QVERIFY(QTest::qWaitForWindowExposed(w));
+  const QSize full = w->screen()->availableGeometry().size();
+  QTRY_COMPARE(w->frameGeometry().size(), full);
+  for (int round = 0; round < 2; ++round) {
+    w->showNormal();
+    QTRY_COMPARE(w->size(), w->RestoredSize());
+    QCOMPARE(w->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    QCOMPARE(w->minimumSize(), w->RestoredSize());
+
+    w->resize(w->RestoredSize() + QSize(40, 30));
+    QTRY_COMPARE(w->size(), w->RestoredSize());
+
+    w->showMaximized();
+    QVERIFY(w->isMaximized());
+    QTRY_COMPARE(w->frameGeometry().size(), full);
+    QCOMPARE(w->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+  }
+}
+
 void RaceWindowTest::menuActionsReachTheirWindows_data() {
   QTest::addColumn<QString>("action");
   QTest::addColumn<QString>("call");
@@ -912,6 +1837,10 @@ void RaceWindowTest::screenshot() {
   QTest::qWait(50);
   const QString path = QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("race.png"));
   QVERIFY(w->grab().save(path));
+  // The same race fitted to the window.
+  Trigger(w, "mnuItemZoomFit");
+  QTest::qWait(50);
+  QVERIFY(w->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("race_zoomed.png"))));
 }
 
 QTEST_MAIN(RaceWindowTest)

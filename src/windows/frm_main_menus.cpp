@@ -1,0 +1,168 @@
+// The race window's shortcuts and menu entries beyond the designed menus, and the keys that
+// reach the menus whatever keyboard layout is active.
+#include <QAction>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "frm_main.h"
+#include "ui_frm_main.h"
+#include "windows/race_input.h"
+#include "windows/steering_keys.h"
+
+namespace shm {
+
+namespace {
+
+const char16_t kFullScreen[] = u"Во весь экран";
+const char16_t kZoomIn[] = u"Крупнее";
+const char16_t kZoomOut[] = u"Мельче";
+const char16_t kZoomReset[] = u"Обычный размер";
+const char16_t kZoomFit[] = u"По размеру окна";
+const char16_t kColourBlind[] = u"Палитра для дальтоников";
+
+// The mnemonic letter of a menu text ("З&акрыть": а), lower case; a null character for none.
+QChar Mnemonic(const QString& text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    if (text.at(i) != u'&') continue;
+    if (text.at(i + 1) == u'&') {
+      ++i;
+      continue;
+    }
+    return text.at(i + 1).toLower();
+  }
+  return {};
+}
+
+// Is the widget one of this window's menus (a popup is a window of its own)?
+bool MenuOf(const QWidget* window, const QWidget* widget) {
+  if (!qobject_cast<const QMenu*>(widget)) return false;
+  for (const QObject* o = widget; o; o = o->parent())
+    if (o == window) return true;
+  return false;
+}
+
+char LetterOf(int key) { return static_cast<char>('a' + (key - Qt::Key_A)); }
+
+}  // namespace
+
+void frmMain::AddShortcuts() {
+  // The designed texts stay; the menus show the shortcuts beside them.
+  ui_->mnuItemSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  ui_->mnuItemLoad->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  ui_->mnuItemExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+  ui_->mnuItemContent->setShortcut(QKeySequence(Qt::Key_F1));
+}
+
+void frmMain::AddServiceEntries() {
+  QMenu* service = ui_->mnuOptions;
+  BoardView* board = ui_->board;
+  service->addSeparator();
+  const auto add = [&](const char16_t* text, const char* name, QList<QKeySequence> keys) {
+    QAction* a = service->addAction(QString::fromUtf16(text));
+    a->setObjectName(QString::fromLatin1(name));
+    a->setShortcuts(keys);
+    return a;
+  };
+  // Ctrl+= is Ctrl++ without Shift on many keyboards.
+  QAction* in = add(kZoomIn, "mnuItemZoomIn",
+                    {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+  QAction* out = add(kZoomOut, "mnuItemZoomOut", {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
+  QAction* reset = add(kZoomReset, "mnuItemZoomReset", {QKeySequence(Qt::CTRL | Qt::Key_0)});
+  QAction* fit = add(kZoomFit, "mnuItemZoomFit", {});
+  fit->setCheckable(true);
+  connect(in, &QAction::triggered, board, &BoardView::ZoomIn);
+  connect(out, &QAction::triggered, board, &BoardView::ZoomOut);
+  connect(reset, &QAction::triggered, board, [board] { board->SetZoom(1.0); });
+  connect(fit, &QAction::triggered, board, &BoardView::SetFitToWindow);
+  connect(board, &BoardView::zoomChanged, fit, [fit](double, bool fitted) { fit->setChecked(fitted); });
+  service->addSeparator();
+  fullScreen_ = service->addAction(QString::fromUtf16(kFullScreen));
+  fullScreen_->setObjectName(QStringLiteral("mnuItemFullScreen"));
+  fullScreen_->setCheckable(true);
+  fullScreen_->setShortcut(QKeySequence(Qt::Key_F11));
+  connect(fullScreen_, &QAction::triggered, this, &frmMain::ToggleFullScreen);
+  QAction* palette = add(kColourBlind, "mnuItemColourBlind", {});
+  palette->setCheckable(true);
+  connect(palette, &QAction::triggered, board, &BoardView::SetColourBlind);
+  connect(board, &BoardView::colourBlindChanged, palette, &QAction::setChecked);
+}
+
+void frmMain::ToggleFullScreen() {
+  if (isFullScreen())
+    showMaximized();  // the race window's designed state
+  else
+    showFullScreen();
+  fullScreen_->setChecked(isFullScreen() || windowState().testFlag(Qt::WindowFullScreen));
+}
+
+bool frmMain::MenuKey(QWidget* target, const QKeyEvent& event) {
+  const bool ours = target->window() == this;
+  const bool inMenu = MenuOf(this, target);
+  if (!ours && !inMenu) return false;
+  // While a menu of the bar is highlighted the bar keeps its own keys.
+  if (const auto* bar = qobject_cast<QMenuBar*>(target);
+      bar && bar->activeAction() && event.key() != Qt::Key_F10)
+    return false;
+  const Qt::KeyboardModifiers mods =
+      event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
+                           Qt::MetaModifier);
+  const ScanCodes set = PlatformScanCodes();
+  const quint32 physical =
+      set == ScanCodes::Mac ? event.nativeVirtualKey() : event.nativeScanCode();
+  const char latin = physical != 0 ? LatinLetter(set, physical) : 0;
+  const bool latinKey = event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z;
+
+  // F10 opens the first menu, as it does on other desktops.
+  if (ours && event.key() == Qt::Key_F10 && mods == Qt::NoModifier) {
+    const QList<QAction*> menus = menuBar()->actions();
+    if (menus.isEmpty()) return false;
+    menuBar()->setFocus(Qt::MenuBarFocusReason);
+    menuBar()->setActiveAction(menus.first());
+    return true;
+  }
+
+  // Alt with the key that carries a menu's Cyrillic mnemonic in the Russian layout, while a
+  // Latin layout is active.
+  if (ours && mods == Qt::AltModifier && latinKey) {
+    const char16_t cyrillic = RussianLetter(latin ? latin : LetterOf(event.key()));
+    for (QAction* menu : menuBar()->actions()) {
+      if (menu->menu() && Mnemonic(menu->text()) == QChar(cyrillic)) {
+        menuBar()->setActiveAction(menu);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Inside an open menu, a letter key chooses the entry with that mnemonic by position.
+  if (inMenu && mods == Qt::NoModifier && latinKey) {
+    auto* menu = static_cast<QMenu*>(target);
+    const char16_t cyrillic = RussianLetter(latin ? latin : LetterOf(event.key()));
+    for (QAction* a : menu->actions()) {
+      if (a->isSeparator() || !a->isEnabled() || Mnemonic(a->text()) != QChar(cyrillic)) continue;
+      menu->setActiveAction(a);
+      QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QCoreApplication::sendEvent(menu, &enter);
+      return true;
+    }
+    return false;
+  }
+
+  // Ctrl with a key that prints no Latin letter in the active layout: the shortcut of the
+  // letter the key carries in the US layout (Ctrl+Ы is Ctrl+S).
+  if (ours && (mods & Qt::ControlModifier) && !latinKey && latin != 0) {
+    const QKeySequence wanted(
+        QKeyCombination(mods, static_cast<Qt::Key>(Qt::Key_A + (latin - 'a'))));
+    for (QAction* a : findChildren<QAction*>()) {
+      if (a->isEnabled() && a->shortcuts().contains(wanted)) {
+        a->trigger();
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace shm

@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# End-to-end under a real window manager (openbox): the race window starts maximised, can be
+# restored and maximised again any number of times, and its restored border is fixed: a drag
+# on its corner leaves it at its restored size. Esc still asks its question after a menu was
+# opened and closed with Esc.
+# Usage: race_window_wm_e2e.sh <path to shmyakalki>   (run inside xvfb-run)
+# Exits 77 (skipped) when openbox is missing.
+set -euo pipefail
+
+command -v openbox >/dev/null || { echo "e2e: skipped: openbox is not installed (scripts/deps installs it)"; exit 77; }
+for tool in xdotool xprop xwininfo; do
+  command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/deps installs it)" >&2; exit 1; }
+done
+
+bin=$(realpath "$1")
+work=$(mktemp -d)
+pid=""
+wm=""
+trap 'kill $pid $wm 2>/dev/null || true; rm -rf "$work"' EXIT
+cd "$work"
+# The game talks to this X server whatever platform the caller chose; its preferences and
+# the window manager's go to the scratch folder.
+export QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config"
+
+fail() { echo "e2e: $*" >&2; exit 1; }
+
+# Waits until a visible window whose name matches the pattern exists; prints its id.
+wait_window() {
+  local pattern=$1 id
+  for _ in $(seq 1 100); do
+    id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    kill -0 "$pid" 2>/dev/null || fail "the game ended while waiting for \"$pattern\""
+    sleep 0.1
+  done
+  fail "no window \"$pattern\""
+}
+
+# Waits until a command succeeds, for at most about five seconds.
+wait_until() {
+  for _ in $(seq 1 50); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+maximised() {
+  local state
+  state=$(xprop -id "$race" _NET_WM_STATE)
+  [[ $state == *_NET_WM_STATE_MAXIMIZED_VERT* && $state == *_NET_WM_STATE_MAXIMIZED_HORZ* ]]
+}
+restored() { ! maximised; }
+
+# "x y width height" of the window's client area on the screen.
+geometry() {
+  xwininfo -id "$race" | awk '
+    /Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+    /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }'
+}
+
+# The border widths the window manager draws: left, right, top, bottom.
+extents() { xprop -id "$race" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,/ /g'; }
+
+# A double click on the middle of the title bar, which toggles maximise.
+double_click_title() {
+  local x y w h l r t b
+  read -r x y w h < <(geometry)
+  read -r l r t b < <(extents)
+  xdotool mousemove $((x + w / 2)) $((y - t / 2)) click --repeat 2 --delay 80 1
+}
+
+# What the window manager offers the restored window, and the hints that decide it.
+check_offers_maximise() {
+  local actions hints min max
+  actions=$(xprop -id "$race" _NET_WM_ALLOWED_ACTIONS)
+  hints=$(xprop -id "$race" WM_NORMAL_HINTS)
+  for action in _NET_WM_ACTION_MAXIMIZE_HORZ _NET_WM_ACTION_MAXIMIZE_VERT _NET_WM_ACTION_MINIMIZE \
+                _NET_WM_ACTION_CLOSE; do
+    [[ $actions == *"$action"* ]] || fail "restored, the window manager does not offer $action: $actions / $hints"
+  done
+  min=$(sed -n 's/.*minimum size: //p' <<<"$hints")
+  max=$(sed -n 's/.*maximum size: //p' <<<"$hints")
+  [ -z "$max" ] || [ "$max" != "$min" ] || fail "restored, the size hints pin the window: $hints"
+}
+
+openbox --sm-disable &
+wm=$!
+wait_until sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+  fail "openbox did not start"
+
+"$bin" &
+pid=$!
+options=$(wait_window '^Quorvane® Шмякалки™2000 Professional$')
+
+# Enter is the options window's default button: a new race of two players.
+for _ in 1 2 3 4 5; do
+  xdotool windowactivate --sync "$options" 2>/dev/null || true
+  sleep 0.3
+  xdotool key --clearmodifiers Return
+  race=$(xdotool search --onlyvisible --name 'число играющих: 2, число погибших: 0' 2>/dev/null | head -n 1 || true)
+  [ -n "$race" ] && break
+  sleep 1
+  race=$(xdotool search --onlyvisible --name 'число играющих: 2, число погибших: 0' 2>/dev/null | head -n 1 || true)
+  [ -n "$race" ] && break
+done
+[ -n "${race:-}" ] || fail "no race window"
+
+wait_until maximised || fail "the race window did not start maximised: $(xprop -id "$race" _NET_WM_STATE)"
+
+first=""
+for round in 1 2; do
+  double_click_title
+  wait_until restored || fail "round $round: a double click on the title did not restore the window"
+  sleep 0.5
+  check_offers_maximise
+  read -r x y w h < <(geometry)
+  [ -z "$first" ] && first="$w $h"
+  [ "$w $h" = "$first" ] || fail "round $round: restored to $w x $h, before to $first"
+
+  # A drag on the bottom right corner of the border: the window keeps its restored size.
+  read -r l r t b < <(extents)
+  cx=$((x + w + r / 2)) cy=$((y + h + b / 2))
+  xdotool mousemove "$cx" "$cy" mousedown 1
+  for step in 1 2 3 4 5 6; do xdotool mousemove $((cx + 12 * step)) $((cy + 9 * step)); sleep 0.05; done
+  xdotool mouseup 1
+  wait_until sh -c '[ "$(xwininfo -id '"$race"' | awk "/Width:/ { w = \$2 } /Height:/ { h = \$2 } END { print w, h }")" = "'"$first"'" ]' ||
+    fail "round $round: after a drag on its corner the window is $(geometry), restored it is $first"
+
+  double_click_title
+  wait_until maximised || fail "round $round: a double click on the title did not maximise the window again: $(xprop -id "$race" WM_NORMAL_HINTS _NET_WM_ALLOWED_ACTIONS)"
+  read -r x y w h < <(geometry)
+  [ "$w" -gt "${first% *}" ] || fail "round $round: maximised, the window is only $w pixels wide"
+  sleep 0.5
+done
+
+# "Гонка" opened with the mouse and closed with Esc. The next Esc may still leave the menu bar's
+# highlight; at the latest the one after it asks whether to abandon the race.
+title='^Quorvane® Шмякалки™2000 Professional$'
+xdotool windowactivate --sync "$race" 2>/dev/null || true
+xdotool mousemove --window "$race" 25 9 click 1
+sleep 0.5
+xdotool key --clearmodifiers Escape
+sleep 0.5
+box=""
+for _ in 1 2 3; do
+  xdotool key --clearmodifiers Escape
+  for _ in $(seq 1 10); do
+    box=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | grep -v -x -e "$options" | head -n 1 || true)
+    [ -n "$box" ] && break 2
+    sleep 0.1
+  done
+done
+[ -n "$box" ] || fail "after a menu closed with Esc, Esc does not ask its question"
+xdotool key --clearmodifiers Return  # "Да"
+wait_until sh -c '! xdotool search --onlyvisible --name "число играющих" >/dev/null 2>&1' ||
+  fail "the race window did not close after Да"
+
+echo "e2e: passed"
