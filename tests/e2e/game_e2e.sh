@@ -104,6 +104,8 @@ pid=$!
 
 title='^Quorvane® Шмякалки™2000 Professional$'
 options=$(wait_window "$title")
+# Start-up: Qt Multimedia waits until a race that may end with the victory sound begins.
+if grep -q libQt6Multimedia "/proc/$pid/maps"; then fail "Qt Multimedia loaded at start-up"; fi
 
 # Enter is the options window's default button: a new race of three players.
 race=$(press_until_shown "$options" Return 'число играющих: 3, число погибших: 0')
