@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QDir>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -173,6 +174,16 @@ void PlatformServicesTest::clipboardTakesThePicture() {
   QVERIFY(clipboard.PutImage(picture, error));
   QVERIFY(error.empty());
   QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), picture);
+  // Offered as PNG bytes encoded once, not in every format Qt can write: a clipboard manager
+  // fetches each offered format when the game ends, and the game waits for it.
+  const QMimeData* held = QGuiApplication::clipboard()->mimeData();
+  QVERIFY(held != nullptr);
+  QVERIFY(held->hasImage());
+  QCOMPARE(held->formats(), QStringList{QStringLiteral("image/png")});
+  QVERIFY(!held->hasFormat(QStringLiteral("image/bmp")));
+  QCOMPARE(QImage::fromData(held->data(QStringLiteral("image/png")), "PNG")
+               .convertToFormat(QImage::Format_RGB32),
+           picture);
 }
 
 void PlatformServicesTest::clipboardRefusesNoPicture() {

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# End-to-end: the game ends promptly after "X  Выход" under a desktop with a clipboard manager.
+# A race window puts the board's picture on the clipboard when it closes; at exit the manager
+# fetches every format the clipboard offers, and the process lives until it has them all.
+# Usage: exit_e2e.sh <path to shmyakalki> <path to clipboard_manager>   (run inside xvfb-run)
+# Exits 77 (skipped) where xdotool is missing.
+set -euo pipefail
+
+export QT_QPA_PLATFORM=xcb
+command -v xdotool >/dev/null || { echo "e2e: xdotool is missing" >&2; exit 77; }
+
+bin=$(realpath "$1")
+manager_bin=$(realpath "$2")
+work=$(mktemp -d)
+pid=
+manager=
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; [ -n "$manager" ] && kill "$manager" 2>/dev/null;
+      rm -rf "$work"' EXIT
+export XDG_CONFIG_HOME="$work/config"
+export XDG_DATA_HOME="$work/data"
+settings_dir="$XDG_CONFIG_HOME/Quorvane/Shmyakalki"
+mkdir -p "$settings_dir"
+
+fail() { echo "e2e: $*" >&2; [ -f "$work/manager.log" ] && cat "$work/manager.log" >&2; exit 1; }
+
+wait_window() {
+  local pattern=$1 id
+  for _ in $(seq 1 100); do
+    id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    kill -0 "$pid" 2>/dev/null || fail "the game ended while waiting for \"$pattern\""
+    sleep 0.1
+  done
+  fail "no window \"$pattern\""
+}
+
+focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1" 2>/dev/null || true; }
+
+# Presses a key in a window until a new window matching the pattern shows; prints its id.
+press_until_shown() {
+  local window=$1 key=$2 pattern=$3 id
+  for _ in 1 2 3 4 5; do
+    focus "$window"
+    sleep 0.3
+    xdotool key --clearmodifiers "$key"
+    for _ in $(seq 1 40); do
+      id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null |
+             grep -v -x -e "$window" -e "${options:-none}" | head -n 1 || true)
+      [ -n "$id" ] && { echo "$id"; return 0; }
+      kill -0 "$pid" 2>/dev/null || fail "the game ended while waiting for \"$pattern\""
+      sleep 0.1
+    done
+  done
+  fail "no window \"$pattern\" after $key"
+}
+
+press_until_gone() {
+  local window=$1 key=$2 pattern=$3
+  for _ in 1 2 3 4 5; do
+    focus "$window"
+    sleep 0.3
+    xdotool key --clearmodifiers "$key"
+    for _ in $(seq 1 40); do
+      xdotool search --onlyvisible --name "$pattern" >/dev/null 2>&1 || return 0
+      sleep 0.1
+    done
+  done
+  fail "window \"$pattern\" did not go away after $key"
+}
+
+"$manager_bin" "$work/manager.ready" 2>"$work/manager.log" &
+manager=$!
+for _ in $(seq 1 50); do [ -e "$work/manager.ready" ] && break; sleep 0.1; done
+[ -e "$work/manager.ready" ] || fail "the clipboard manager did not start"
+
+"$bin" &
+pid=$!
+title='^Quorvane® Шмякалки™2000 Professional$'
+options=$(wait_window "$title")
+
+# A new race of two (the default); Esc and "Да" close it, which puts its picture on the clipboard.
+race=$(press_until_shown "$options" Return 'число играющих: 2')
+box=$(press_until_shown "$race" Escape "$title")
+press_until_gone "$box" Return 'число играющих'
+options=$(wait_window "$title")
+sleep 0.5
+
+# "X  Выход": the button stands at 360, 368 pixels and is 97 x 25 pixels.
+xdotool mousemove --window "$options" 408 380 click 1
+clicked=$(date +%s%N)
+for _ in $(seq 1 1000); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.01
+done
+kill -0 "$pid" 2>/dev/null && fail "the game did not end after Выход"
+ended_ms=$(( ($(date +%s%N) - clicked) / 1000000 ))
+status=0
+wait "$pid" || status=$?
+pid=
+echo "e2e: the game ended $ended_ms ms after Выход"
+[ "$status" -eq 0 ] || fail "the game ended with status $status"
+# The settings were written before the end.
+[ -s "$settings_dir/race.cfg" ] || fail "race.cfg was not written"
+# The manager took the picture, so it stays on the clipboard after the game.
+grep -q '^clipboard_manager: saved$' "$work/manager.log" || fail "the clipboard manager saved nothing"
+grep -q '^clipboard_manager: image/png [1-9][0-9]* bytes$' "$work/manager.log" ||
+  fail "the clipboard manager got no PNG picture"
+cat "$work/manager.log" >&2
+[ "$ended_ms" -lt 600 ] || fail "the game took $ended_ms ms to end after Выход"
+echo "e2e: passed"
