@@ -1,12 +1,14 @@
 /* A small clipboard manager for the end-to-end tests: it owns CLIPBOARD_MANAGER and, when a
  * program that owns the clipboard asks it to SAVE_TARGETS on exit, fetches the clipboard's
  * TARGETS and then every target (large ones by INCR), as the managers of the desktops do,
- * before it answers. Each target fetched is logged to stderr with its size.
+ * before it answers. Each target fetched is logged to stderr with its size, and the time the
+ * whole save took.
  * Usage: clipboard_manager <ready file>   (the file is created once the selection is owned) */
 #include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 #include <xcb/xcb.h>
 
 static xcb_connection_t *conn;
@@ -101,7 +103,14 @@ static void atom_name(xcb_atom_t atom, char *out, size_t size) {
   free(reply);
 }
 
+static long now_ms(void) {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return (long)now.tv_sec * 1000 + now.tv_nsec / 1000000;
+}
+
 static void save(const xcb_selection_request_event_t *request) {
+  long started = now_ms();
   void *list = NULL;
   long size = fetch(targets, &list);
   if (size > 0 && list != NULL) {
@@ -131,7 +140,7 @@ static void save(const xcb_selection_request_event_t *request) {
   notify.property = property;
   xcb_send_event(conn, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT, (const char *)&notify);
   xcb_flush(conn);
-  fprintf(stderr, "clipboard_manager: saved\n");
+  fprintf(stderr, "clipboard_manager: saved in %ld ms\n", now_ms() - started);
 }
 
 int main(int argc, char **argv) {

@@ -3,7 +3,8 @@
 # A race window puts the board's picture on the clipboard when it closes; at exit the manager
 # fetches every format the clipboard offers, and the process lives until it has them all.
 # Usage: exit_e2e.sh <path to shmyakalki> <path to clipboard_manager>   (run inside xvfb-run)
-# Exits 77 (skipped) where xdotool is missing.
+# Exits 77 (skipped) where xdotool is missing. EXIT_BOUND_MS (default 600) bounds the time from
+# the click to the end of the process.
 set -euo pipefail
 
 export QT_QPA_PLATFORM=xcb
@@ -102,9 +103,16 @@ echo "e2e: the game ended $ended_ms ms after Выход"
 # The settings were written before the end.
 [ -s "$settings_dir/race.cfg" ] || fail "race.cfg was not written"
 # The manager took the picture, so it stays on the clipboard after the game.
-grep -q '^clipboard_manager: saved$' "$work/manager.log" || fail "the clipboard manager saved nothing"
+saved_ms=$(sed -n 's/^clipboard_manager: saved in \([0-9]*\) ms$/\1/p' "$work/manager.log")
+[ -n "$saved_ms" ] || fail "the clipboard manager saved nothing"
 grep -q '^clipboard_manager: image/png [1-9][0-9]* bytes$' "$work/manager.log" ||
   fail "the clipboard manager got no PNG picture"
 cat "$work/manager.log" >&2
-[ "$ended_ms" -lt 600 ] || fail "the game took $ended_ms ms to end after Выход"
+# The manager took every format the game offered in a moment (it took seconds when the picture
+# came in every format Qt can write, each encoded from the full picture on request)...
+[ "$saved_ms" -lt 500 ] || fail "the clipboard manager took $saved_ms ms to save the clipboard"
+# ...and the game ended promptly. The sanitizer build's leak check at exit takes its own time:
+# the bound comes from the test's registration.
+bound_ms=${EXIT_BOUND_MS:-600}
+[ "$ended_ms" -lt "$bound_ms" ] || fail "the game took $ended_ms ms to end after Выход"
 echo "e2e: passed"
