@@ -30,7 +30,8 @@ int main(int argc, char* argv[]) {
 
   // The race state lives for the whole run.
   shm::RaceState state;
-  // The board's zoom and palette are remembered in the preferences file.
+  // The board's zoom, palette and danger marks, and who plays each slot, are remembered in the
+  // preferences file.
   shm::Preferences boardPreferences;
   shm::RaceWindowHost host(messages, clipboard, sound, random);
   host.SetPreferences(&boardPreferences);
@@ -40,6 +41,7 @@ int main(int argc, char* argv[]) {
   shm::frmOptions options(state, race, host, messages, dialogs);
   host.SetOptionsWindow(&options);
   host.SetMenuActions(&options);
+  options.SetPreferences(&boardPreferences);
   options.Load();
 
   return QApplication::exec();
