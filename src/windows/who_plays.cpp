@@ -8,7 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
-#include <QStylePainter>
+#include <QStyle>
 
 #include "engine/race_state.h"
 
@@ -93,12 +93,12 @@ void WhoPlaysBox::paintEvent(QPaintEvent*) {
     p.drawText(screen, Qt::AlignCenter, QString::number(level_));
   }
   if (hasFocus()) {
-    QStylePainter sp(this);
     QStyleOptionFocusRect option;
     option.initFrom(this);
     option.rect = rect().adjusted(1, 1, -1, -1);
     option.backgroundColor = pal.color(QPalette::Base);
-    sp.drawPrimitive(QStyle::PE_FrameFocusRect, option);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
   }
 }
 

@@ -332,7 +332,9 @@ void ComputerPlayersWindowTest::marksDrawnOnTheirNodesAndGoneWithTheFrame() {
   frmMain* w = game.host.Window();
   BoardView* b = w->Board();
   w->TargTimer()->stop();
-  // The host hands every mark of the rules to the board.
+  // The host hands every mark of the rules to the board: player 1 rests in the top left
+  // corner, five nodes of its frame lie off the board.
+  QCOMPARE(game.host.DangerMarks().size(), std::size_t{5});
   QCOMPARE(b->Marks().size(), game.host.DangerMarks().size());
 
   // Player 1 at (0, 0); the frame's node (300, 300) is a free node of the board.
@@ -357,7 +359,12 @@ void ComputerPlayersWindowTest::marksDrawnOnTheirNodesAndGoneWithTheFrame() {
 
   // The next key moves the frame: the marks go with the old one.
   QTest::keyClick(w, Qt::Key_5);
-  QVERIFY(b->Marks().empty() || b->Marks().size() == game.host.DangerMarks().size());
+  QCOMPARE(b->Marks().size(), game.host.DangerMarks().size());
+  for (std::size_t i = 0; i < b->Marks().size(); ++i) {
+    QCOMPARE(b->Marks()[i].x, game.host.DangerMarks()[i].x);
+    QCOMPARE(b->Marks()[i].y, game.host.DangerMarks()[i].y);
+    QVERIFY(b->Marks()[i].kind == game.host.DangerMarks()[i].kind);
+  }
   game.race.HideTarg();
   QVERIFY(b->Marks().empty());
   QVERIFY(game.host.DangerMarks().empty());
