@@ -1,7 +1,10 @@
 // Шмякалки: the one place where the real objects are built and wired together.
 
 #include <QApplication>
+#include <cstdio>
+#include <memory>
 
+#include "app/start.h"
 #include "engine/race.h"
 #include "engine/race_state.h"
 #include "platform/clipboard.h"
@@ -12,37 +15,85 @@
 #include "platform/translation.h"
 #include "platform/victory_sound.h"
 #include "windows/frm_options.h"
+#include "windows/frm_splash.h"
 #include "windows/race_window_host.h"
+#ifdef SHM_START_PROBE
+#include "start_probe.h"
+#endif
 
-int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
-  shm::SetApplicationIdentity();
-  // The options window ends the program when it closes, not the last window closed: between
-  // the splash and the options window no window may be shown at all.
-  QApplication::setQuitOnLastWindowClosed(false);
-  shm::InstallQtTranslation(app);
+namespace {
 
+// Everything the game is made of beyond the splash, built once the splash is on screen.
+struct Game {
+  explicit Game(const QString& raceFile)
+      : dialogs(preferences),
+        host(messages, clipboard, sound, random),
+        race(state, host),
+        options(state, race, host, messages, dialogs),
+        raceFile_(raceFile) {
+    host.SetRace(&race);
+    // The board's zoom, palette and danger marks, and who plays each slot, are remembered in
+    // the preferences file.
+    host.SetPreferences(&preferences);
+    host.SetOptionsWindow(&options);
+    host.SetMenuActions(&options);
+    options.SetPreferences(&preferences);
+    options.SetCfgPath(shm::SettingsFilePath());
+    shm::PreloadSoundForRaces(options, state, sound);
+  }
+
+  void Start(shm::frmSplash* splash) {
+    options.Load(splash);
+    shm::OpenAfterSplash(options, race, host, raceFile_);
+  }
+
+  shm::Preferences preferences;
   shm::QtMessageBoxes messages;
   shm::QtClipboard clipboard;
   shm::VictorySound sound;
   shm::ClockRandom random;
   shm::QtFileDialogs dialogs;
-
   // The race state lives for the whole run.
   shm::RaceState state;
-  // The board's zoom, palette and danger marks, and who plays each slot, are remembered in the
-  // preferences file.
-  shm::Preferences boardPreferences;
-  shm::RaceWindowHost host(messages, clipboard, sound, random);
-  host.SetPreferences(&boardPreferences);
-  shm::Race race(state, host);
-  host.SetRace(&race);
+  shm::RaceWindowHost host;
+  shm::Race race;
+  shm::frmOptions options;
 
-  shm::frmOptions options(state, race, host, messages, dialogs);
-  host.SetOptionsWindow(&options);
-  host.SetMenuActions(&options);
-  options.SetPreferences(&boardPreferences);
-  options.Load();
+ private:
+  QString raceFile_;
+};
 
-  return QApplication::exec();
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+#ifdef SHM_START_PROBE
+  shm::bench::InstallFirstPaintProbe();
+#endif
+  shm::SetApplicationIdentity();
+  const shm::CommandLine command = shm::ParseCommandLine(QCoreApplication::arguments());
+  if (command.exitNow) {
+    std::fputs(qUtf8Printable(command.output), command.exitCode == 0 ? stdout : stderr);
+    return command.exitCode;
+  }
+  // The options window ends the program when it closes, not the last window closed: between
+  // the splash and the options window no window may be shown at all.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  // The splash first; it takes no clicks until the options window it hands over to exists.
+  auto* splash = new shm::frmSplash();
+  splash->setEnabled(false);
+
+  std::unique_ptr<Game> game;
+  shm::AfterFirstPaint(*splash, [&game, splash, &command, &app] {
+    shm::InstallQtTranslation(app);
+    game = std::make_unique<Game>(command.raceFile);
+    game->Start(splash);
+    splash->setEnabled(true);
+  });
+  splash->show();
+
+  const int code = QApplication::exec();
+  if (game) game->sound.Stop();
+  return code;
 }

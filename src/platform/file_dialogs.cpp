@@ -1,5 +1,7 @@
 #include "platform/file_dialogs.h"
 
+#include "platform/preferences.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QStringList>
@@ -7,29 +9,27 @@
 
 namespace shm {
 
-namespace {
-
-QString Show(QFileDialog::AcceptMode mode, QObject* owner, const QList<FileFilter>& filter,
-             const QString& title) {
+QString QtFileDialogs::Show(bool open, QObject* owner, const QList<FileFilter>& filter,
+                           const QString& title) {
   // The dialog belongs to its owner window, unless that window is disabled (say, while the
   // help window opened from it is up): a child of a disabled window would be disabled too, and
   // a modal dialog nobody can use would hang the game.
   QWidget* parent = qobject_cast<QWidget*>(owner);
   if (parent != nullptr && !parent->isEnabled()) parent = nullptr;
 
-  QFileDialog dialog(parent, title, QDir::currentPath());
+  QFileDialog dialog(parent, title, preferences_.DialogStartFolder());
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
   dialog.setOption(QFileDialog::HideNameFilterDetails, true);
-  dialog.setAcceptMode(mode);
+  dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   // Neither dialog insists on an existing file: opening a missing one is the flow's message.
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setNameFilters(NameFilters(filter));
   if (dialog.exec() != QDialog::Accepted) return {};
-  return dialog.selectedFiles().value(0);
+  const QString chosen = dialog.selectedFiles().value(0);
+  preferences_.SetLastFolderOf(chosen);
+  return chosen;
 }
-
-}  // namespace
 
 QStringList NameFilters(const QList<FileFilter>& filter) {
   QStringList filters;
@@ -43,12 +43,12 @@ QStringList NameFilters(const QList<FileFilter>& filter) {
 
 QString QtFileDialogs::ShowOpen(QObject* owner, const QList<FileFilter>& filter,
                                 const QString& title, const QString&) {
-  return Show(QFileDialog::AcceptOpen, owner, filter, title);
+  return Show(true, owner, filter, title);
 }
 
 QString QtFileDialogs::ShowSave(QObject* owner, const QList<FileFilter>& filter,
                                 const QString& title, const QString&) {
-  return Show(QFileDialog::AcceptSave, owner, filter, title);
+  return Show(false, owner, filter, title);
 }
 
 }  // namespace shm

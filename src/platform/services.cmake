@@ -18,7 +18,8 @@ target_sources(shm_platform
       ${CMAKE_CURRENT_LIST_DIR}/random_source.h
       ${CMAKE_CURRENT_LIST_DIR}/translation.h
       ${CMAKE_CURRENT_LIST_DIR}/victory_sound.h
-      ${CMAKE_CURRENT_LIST_DIR}/preferences.h)
+      ${CMAKE_CURRENT_LIST_DIR}/preferences.h
+      ${CMAKE_CURRENT_LIST_DIR}/sound_player.h)
 
 # Our own victory fanfare (assets/sounds/make_victory_sound.py makes it), played when
 # "tada.wav" is missing. Added as its own resource object so the static library keeps it.

@@ -21,7 +21,7 @@ class Clipboard {
 class Sound {
  public:
   virtual ~Sound() = default;
-  // `file` is relative to the working directory.
+  // `file` is a bare name, looked up in the per-user and the installed data folders.
   virtual void Play(const std::string& file) = 0;
 };
 

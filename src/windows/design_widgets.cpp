@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -68,14 +69,33 @@ class FittedIndicatorStyle : public QProxyStyle {
     }
   }
 };
+// The first of the families that is installed, looked up once per run: a font naming only
+// that family is matched at once, where a list of absent ones sends every metrics query and
+// every fitting step through the font database again.
+QString FirstInstalled(const QStringList& families) {
+  const QStringList installed = QFontDatabase::families();
+  for (const QString& family : families)
+    if (installed.contains(family, Qt::CaseInsensitive)) return family;
+  return families.back();
+}
+
+const QString& SansFamily() {
+  static const QString family = FirstInstalled(SansFamilies());
+  return family;
+}
+
+const QString& ArialFamily() {
+  static const QString family = FirstInstalled(ArialFamilies());
+  return family;
+}
 
 void UseNearestFamily(QWidget* widget) {
   QFont font = widget->font();
   const QString family = font.families().value(0, font.family());
   if (family == QLatin1String("MS Sans Serif"))
-    font.setFamilies(SansFamilies());
+    font.setFamilies({SansFamily()});
   else if (family == QLatin1String("Arial"))
-    font.setFamilies(ArialFamilies());
+    font.setFamilies({ArialFamily()});
   else
     return;
   font.setStyleHint(QFont::SansSerif);

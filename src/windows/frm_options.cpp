@@ -4,6 +4,8 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -43,6 +45,7 @@ frmOptions::frmOptions(RaceState& state, Race& race, RaceWindowOps& ops, Message
       dialogs_(dialogs),
       ui_(new Ui::frmOptions),
       cfgPath_(Text(kCfgPath)),
+      designedCfgPath_(cfgPath_),
       info_(*this) {
   ui_->setupUi(this);
   UseDesignFonts(this, {{"lblCompany", 9.75}, {"lblBuild", 8.25}});
@@ -107,14 +110,14 @@ frmOptions::~frmOptions() {
   delete ui_;
 }
 
-void frmOptions::Load() {
+void frmOptions::Load(frmSplash* shown) {
   setWindowTitle(Text(texts::kAppTitle));
   state_.GamerCount = 2;
-  cfgPath_ = Text(kCfgPath);
+  cfgPath_ = designedCfgPath_;
   state_.Placed = false;
   hide();
 
-  splash_ = new frmSplash();
+  splash_ = shown != nullptr ? shown : new frmSplash();
   connect(splash_, &frmSplash::handOver, this, &frmOptions::ShowAfterSplash);
   splash_->show();
 
@@ -228,6 +231,8 @@ void frmOptions::closeEvent(QCloseEvent* event) {
     return;
   }
   boxes_.SetBusy(true);
+  // The settings folder is made when missing; when it cannot be, the write says so.
+  QDir().mkpath(QFileInfo(cfgPath_).absolutePath());
   SaveSettings(cfgPath_, *this, state_.GamerCount, boxes_);
   boxes_.SetBusy(false);
   event->accept();

@@ -53,7 +53,13 @@ class frmOptions : public QWidget,
   // The start-up sequence: caption, GamerCount 2, CfgPath, Placed False, hidden, the splash
   // shown, the busy pointer, then the settings file read into the controls. The splash shows
   // this window when it hands over.
-  void Load();
+  // `shown` is a splash already on screen (the game shows it before this window is built);
+  // without one, Load makes and shows its own.
+  void Load(frmSplash* shown = nullptr);
+
+  // Where the settings file lies; Load takes it as CfgPath. A bare name (the default) lies in
+  // the working directory; the game gives a path in the per-user configuration folder.
+  void SetCfgPath(const QString& path) { designedCfgPath_ = path; }
 
   // The splash's hand-over: this window shown, the build label set.
   void ShowAfterSplash();
@@ -120,6 +126,7 @@ class frmOptions : public QWidget,
   std::array<WhoPlaysBox*, kMaxGamers> who_{};
   Preferences* preferences_ = nullptr;
   QString cfgPath_;
+  QString designedCfgPath_;
   InfoWindows info_;
   QPointer<frmSplash> splash_;
   QPointer<frmMore> more_;

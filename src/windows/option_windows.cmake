@@ -36,12 +36,3 @@ qt_add_resources(shm_windows "shm_images"
   PREFIX "/images"
   BASE "${PROJECT_SOURCE_DIR}/assets/images"
   FILES ${shm_images})
-
-# Desktop entry, metainfo and the icon under the application's id.
-install(FILES "${PROJECT_SOURCE_DIR}/assets/org.quorvane.Shmyakalki.desktop"
-        DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
-install(FILES "${PROJECT_SOURCE_DIR}/assets/org.quorvane.Shmyakalki.metainfo.xml"
-        DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
-install(FILES "${PROJECT_SOURCE_DIR}/assets/images/icon.svg"
-        DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps"
-        RENAME "org.quorvane.Shmyakalki.svg")

@@ -9,8 +9,17 @@ export QT_QPA_PLATFORM=xcb
 
 bin=$(realpath "$1")
 work=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-cd "$work"
+trap 'kill "$pid" 2>/dev/null || true; chmod -R u+w "$work"; rm -rf "$work"' EXIT
+
+# Per-user files: the settings live in a configuration folder of the test's own, and the game
+# starts in a working directory it may not write (as root the mode alone does not stop a
+# write, so the folder is also checked to be empty at the end).
+export XDG_CONFIG_HOME="$work/config"
+export XDG_DATA_HOME="$work/data"
+settings_dir="$XDG_CONFIG_HOME/Quorvane/Shmyakalki"
+mkdir -p "$settings_dir" "$work/readonly"
+chmod a-w "$work/readonly"
+cd "$work/readonly"
 
 fail() { echo "e2e: $*" >&2; exit 1; }
 
@@ -88,13 +97,15 @@ type_path() {
 
 # Settings of an earlier run: three players, one renamed, the remarks off.
 printf '[settings]\r\nnum=3\r\nname1=Ёжик Тестовый\r\nadv=0\r\nsel=0\r\nmes=1\r\n\r\n' |
-  iconv -f UTF-8 -t CP1251 > race.cfg
+  iconv -f UTF-8 -t CP1251 > "$settings_dir/race.cfg"
 
 "$bin" &
 pid=$!
 
 title='^Quorvane® Шмякалки™2000 Professional$'
 options=$(wait_window "$title")
+# Start-up: Qt Multimedia waits until a race that may end with the victory sound begins.
+if grep -q libQt6Multimedia "/proc/$pid/maps"; then fail "Qt Multimedia loaded at start-up"; fi
 
 # Enter is the options window's default button: a new race of three players.
 race=$(press_until_shown "$options" Return 'число играющих: 3, число погибших: 0')
@@ -114,11 +125,12 @@ xdotool mousemove --window "$race" 25 9 click 1
 sleep 0.5
 xdotool mousemove --window "$race" 60 32 click 1
 type_path "$work/saved.rsv"
-for _ in $(seq 1 50); do [ -s saved.rsv ] && break; sleep 0.1; done
-[ -s saved.rsv ] || fail "the race was not saved"
-grep -q $'^NUM=3\r$' saved.rsv || fail "saved.rsv does not hold three players"
-grep -q $'^N1A=0\r$' saved.rsv || fail "saved.rsv does not hold the crash of player 1"
-grep -q $'^N2CY=5400\r$' saved.rsv || fail "saved.rsv does not hold the move of player 2"
+saved="$work/saved.rsv"
+for _ in $(seq 1 50); do [ -s "$saved" ] && break; sleep 0.1; done
+[ -s "$saved" ] || fail "the race was not saved"
+grep -q $'^NUM=3\r$' "$saved" || fail "saved.rsv does not hold three players"
+grep -q $'^N1A=0\r$' "$saved" || fail "saved.rsv does not hold the crash of player 1"
+grep -q $'^N2CY=5400\r$' "$saved" || fail "saved.rsv does not hold the move of player 2"
 
 # ---------------------------------------------------------------- steering beyond the digits
 # (block of the board's steering; the lines above and below belong to the race flow)
@@ -174,15 +186,22 @@ options=$(wait_window "$title")
 # "X  Выход" closes the options window, which writes the settings and ends the program.
 # The button stands at 5400, 5520 twips (360, 368 pixels) and is 97 x 25 pixels.
 xdotool mousemove --window "$options" 408 380 click 1
-for _ in $(seq 1 100); do
+clicked=$(date +%s%N)
+for _ in $(seq 1 1000); do
   kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
+  sleep 0.01
 done
 kill -0 "$pid" 2>/dev/null && fail "the game did not end after Выход"
+# The process ends promptly once its window has gone (it used to linger for seconds).
+ended_ms=$(( ($(date +%s%N) - clicked) / 1000000 ))
+[ "$ended_ms" -lt 1000 ] || fail "the game took $ended_ms ms to end after Выход"
 wait "$pid" || fail "the game ended with status $?"
 
 expected=$(mktemp)
 printf '[settings]\r\nnum=3\r\nname1=Ёжик Тестовый\r\nname2=Пончик\r\nname3=Шуруп\r\nname4=Бобёр\r\nname5=Кексик\r\nname6=Ёжик\r\nname7=Чижик\r\nname8=Болтик\r\nadv=0\r\nsel=0\r\nmes=1\r\n\r\n' |
   iconv -f UTF-8 -t CP1251 > "$expected"
-cmp "$expected" race.cfg || { od -c race.cfg | head -20; fail "race.cfg differs"; }
+cfg="$settings_dir/race.cfg"
+cmp "$expected" "$cfg" || { od -c "$cfg" | head -20; fail "race.cfg differs"; }
+# Nothing was written to the working directory.
+[ -z "$(ls -A "$work/readonly")" ] || fail "the game wrote into its working directory: $(ls -A)"
 echo "e2e: passed"

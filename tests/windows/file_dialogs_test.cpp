@@ -1,6 +1,7 @@
 // The open and save dialogs as Qt file dialogs, exercised for real: a timer finds the modal
 // dialog, looks at it and answers it.
 #include <functional>
+#include <memory>
 
 #include <QApplication>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include "files/file_texts.h"
 #include "files/terminal.h"
 #include "platform/file_dialogs.h"
+#include "platform/preferences.h"
 
 using namespace shm;
 
@@ -82,16 +84,24 @@ class FileDialogsTest : public QObject {
 
  private:
   QTemporaryDir dir;
-  QString previousDir;
-  QtFileDialogs dialogs;
+  QTemporaryDir home;
+  std::unique_ptr<Preferences> preferences;
+  std::unique_ptr<QtFileDialogs> dialogs;
 
  private slots:
   void initTestCase() {
     QVERIFY(dir.isValid());
-    previousDir = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(dir.path()));
+    QVERIFY(home.isValid());
+    // A home of our own: its documents folder and the preferences file are the test's.
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+    QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("Documents"))));
   }
-  void cleanupTestCase() { QVERIFY(QDir::setCurrent(previousDir)); }
+  void init() {
+    QFile::remove(home.filePath(QStringLiteral("preferences.ini")));
+    preferences = std::make_unique<Preferences>(home.filePath(QStringLiteral("preferences.ini")));
+    dialogs = std::make_unique<QtFileDialogs>(*preferences);
+  }
 
   void nameFilters();
   void dialogsAsAsked_data();
@@ -101,6 +111,8 @@ class FileDialogsTest : public QObject {
   void saveOverExistingFileAsksNothing();
   void openAcceptsMissingFileAndAddsNoExtension();
   void disabledOwnerDoesNotDisableTheDialog();
+  void startsInTheLastFolderUsed_data();
+  void startsInTheLastFolderUsed();
 };
 
 void FileDialogsTest::nameFilters() {
@@ -125,8 +137,8 @@ void FileDialogsTest::dialogsAsAsked() {
 
   const QString title = Text(filetexts::kDialogTitle);
   const QString ext = Text(filetexts::kDefaultExtension);
-  const QString result = open ? dialogs.ShowOpen(&owner, RaceFilter(), title, ext)
-                              : dialogs.ShowSave(&owner, RaceFilter(), title, ext);
+  const QString result = open ? dialogs->ShowOpen(&owner, RaceFilter(), title, ext)
+                              : dialogs->ShowSave(&owner, RaceFilter(), title, ext);
 
   QVERIFY(seen.found);
   QCOMPARE(result, chosen);
@@ -142,9 +154,58 @@ void FileDialogsTest::dialogsAsAsked() {
   QCOMPARE(seen.filterDetailsShown.size(), 2);
   QCOMPARE(seen.filterDetailsShown[0].trimmed(), QStringLiteral("Файл с играми (*.rsv)"));
   QCOMPARE(seen.filterDetailsShown[1].trimmed(), QStringLiteral("Все файлы"));
-  // No file name proposed; the working directory to start from.
+  // No file name proposed; nothing chosen before, so the documents folder to start from.
   QVERIFY(seen.proposedName.isEmpty());
-  QCOMPARE(QDir(seen.directory).canonicalPath(), QDir(dir.path()).canonicalPath());
+  QCOMPARE(QDir(seen.directory).canonicalPath(),
+           QDir(home.filePath(QStringLiteral("Documents"))).canonicalPath());
+  // The chosen file's folder is remembered in the preferences.
+  QCOMPARE(preferences->LastFolder(), dir.path());
+}
+
+void FileDialogsTest::startsInTheLastFolderUsed_data() {
+  QTest::addColumn<bool>("firstOpen");
+  QTest::addColumn<bool>("thenOpen");
+  QTest::addColumn<bool>("cancelFirst");
+  QTest::newRow("open, then save") << true << false << false;
+  QTest::newRow("save, then open") << false << true << false;
+  QTest::newRow("save, then save") << false << false << false;
+  QTest::newRow("a cancelled dialog changes nothing") << true << true << true;
+}
+
+void FileDialogsTest::startsInTheLastFolderUsed() {
+  QFETCH(bool, firstOpen);
+  QFETCH(bool, thenOpen);
+  QFETCH(bool, cancelFirst);
+  const QString races = dir.filePath(QStringLiteral("races"));
+  QVERIFY(QDir().mkpath(races));
+  preferences->SetLastFolderOf(dir.filePath(QStringLiteral("earlier.rsv")));
+
+  const QString title = Text(filetexts::kDialogTitle);
+  const QString ext = Text(filetexts::kDefaultExtension);
+  auto show = [&](bool open) {
+    return open ? dialogs->ShowOpen(nullptr, RaceFilter(), title, ext)
+                : dialogs->ShowSave(nullptr, RaceFilter(), title, ext);
+  };
+  Seen first;
+  AnswerNextDialog(first, [&](QFileDialog& d) {
+    if (cancelFirst)
+      d.reject();
+    else
+      Accept(d, races + QStringLiteral("/one.rsv"));
+  });
+  show(firstOpen);
+  QVERIFY(first.found);
+  QCOMPARE(QDir(first.directory).canonicalPath(), QDir(dir.path()).canonicalPath());
+
+  Seen second;
+  AnswerNextDialog(second, [](QFileDialog& d) { d.reject(); });
+  show(thenOpen);
+  QVERIFY(second.found);
+  QCOMPARE(QDir(second.directory).canonicalPath(),
+           QDir(cancelFirst ? dir.path() : races).canonicalPath());
+  // Kept for the next run.
+  QCOMPARE(Preferences(home.filePath(QStringLiteral("preferences.ini"))).LastFolder(),
+           cancelFirst ? dir.path() : races);
 }
 
 void FileDialogsTest::cancelGivesEmptyText_data() { dialogsAsAsked_data(); }
@@ -154,8 +215,8 @@ void FileDialogsTest::cancelGivesEmptyText() {
   Seen seen;
   AnswerNextDialog(seen, [](QFileDialog& d) { d.reject(); });
   const QString result =
-      open ? dialogs.ShowOpen(nullptr, RaceFilter(), QStringLiteral("t"), QStringLiteral("*.rsv"))
-           : dialogs.ShowSave(nullptr, RaceFilter(), QStringLiteral("t"), QStringLiteral("*.rsv"));
+      open ? dialogs->ShowOpen(nullptr, RaceFilter(), QStringLiteral("t"), QStringLiteral("*.rsv"))
+           : dialogs->ShowSave(nullptr, RaceFilter(), QStringLiteral("t"), QStringLiteral("*.rsv"));
   QVERIFY(seen.found);
   QVERIFY(result.isEmpty());
 }
@@ -176,7 +237,7 @@ void FileDialogsTest::saveOverExistingFileAsksNothing() {
                  QApplication::activeModalWidget() != &d;
     if (d.isVisible()) d.reject();
   });
-  const QString result = dialogs.ShowSave(nullptr, RaceFilter(), QStringLiteral("t"),
+  const QString result = dialogs->ShowSave(nullptr, RaceFilter(), QStringLiteral("t"),
                                           QStringLiteral("*.rsv"));
   QVERIFY(!askedTwice);
   QCOMPARE(result, existing);
@@ -187,10 +248,10 @@ void FileDialogsTest::openAcceptsMissingFileAndAddsNoExtension() {
   const QString missing = dir.filePath(QStringLiteral("game"));
   AnswerNextDialog(seen, [&](QFileDialog& d) { Accept(d, missing); });
   // The flow, not the dialog, reports a missing file or a name without ".rsv".
-  QCOMPARE(dialogs.ShowOpen(nullptr, RaceFilter(), QStringLiteral("t"), QStringLiteral("*.rsv")),
+  QCOMPARE(dialogs->ShowOpen(nullptr, RaceFilter(), QStringLiteral("t"), QStringLiteral("*.rsv")),
            missing);
   AnswerNextDialog(seen, [&](QFileDialog& d) { Accept(d, missing); });
-  QCOMPARE(dialogs.ShowSave(nullptr, RaceFilter(), QStringLiteral("t"), QStringLiteral("*.rsv")),
+  QCOMPARE(dialogs->ShowSave(nullptr, RaceFilter(), QStringLiteral("t"), QStringLiteral("*.rsv")),
            missing);
 }
 
@@ -200,7 +261,7 @@ void FileDialogsTest::disabledOwnerDoesNotDisableTheDialog() {
   owner.setEnabled(false);
   Seen seen;
   AnswerNextDialog(seen, [](QFileDialog& d) { d.reject(); });
-  dialogs.ShowOpen(&owner, RaceFilter(), QStringLiteral("t"), QStringLiteral("*.rsv"));
+  dialogs->ShowOpen(&owner, RaceFilter(), QStringLiteral("t"), QStringLiteral("*.rsv"));
   QVERIFY(seen.found);
   QVERIFY(seen.enabled);
 }

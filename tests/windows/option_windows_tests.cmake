@@ -34,3 +34,14 @@ foreach(scale 1 1.5 2)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=${scale}"
     LABELS "windows;gui")
 endforeach()
+
+# The game's start-up wiring: settings in the per-user folder, the command line.
+add_executable(app_start_test ${CMAKE_CURRENT_LIST_DIR}/app_start_test.cpp)
+set_target_properties(app_start_test PROPERTIES AUTOMOC ON)
+target_link_libraries(app_start_test PRIVATE shm_app shm_option_window_fakes)
+target_compile_definitions(app_start_test PRIVATE
+  SHM_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+shm_qt_strict(app_start_test)
+add_test(NAME app_start_test COMMAND app_start_test)
+set_tests_properties(app_start_test PROPERTIES
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "windows;gui")

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFileInfo>
+#include <QDir>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -13,6 +15,7 @@
 #include "engine/texts.h"
 #include "platform/clipboard.h"
 #include "platform/message_boxes.h"
+#include "platform/preferences.h"
 #include "platform/random_source.h"
 #include "platform/translation.h"
 #include "platform/victory_sound.h"
@@ -67,11 +70,14 @@ class PlatformServicesTest : public QObject {
   void clipboardRefusesNoPicture();
   void randomDrawsInRange();
   void bundledFanfareIsPcm();
+  void soundModuleLoadedOnlyWhenNeeded();
+  void playWhilePreloading();
   void victorySoundSource_data();
   void victorySoundSource();
 };
 
 void PlatformServicesTest::initTestCase() {
+  SetApplicationIdentity();
   QVERIFY(InstallQtTranslation(*qApp));
   // Qt's own dialogs speak Russian from now on.
   QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Да"));
@@ -210,37 +216,95 @@ void PlatformServicesTest::bundledFanfareIsPcm() {
 }
 
 void PlatformServicesTest::victorySoundSource_data() {
-  QTest::addColumn<QString>("file");  // what "tada.wav" holds: nothing, our fanfare or rubbish
-  QTest::addColumn<bool>("bundled");
-  QTest::newRow("no tada.wav") << QString() << true;
-  QTest::newRow("a playable tada.wav") << QStringLiteral("fanfare") << false;
-  QTest::newRow("an unplayable tada.wav") << QStringLiteral("rubbish") << true;
+  // What "tada.wav" holds in each folder: nothing, our fanfare or rubbish.
+  QTest::addColumn<QString>("user");       // the per-user data folder
+  QTest::addColumn<QString>("installed");  // an installed data folder
+  QTest::addColumn<QString>("working");    // the working directory: never looked at
+  QTest::addColumn<QString>("played");     // "user", "installed" or "bundled"
+  QTest::newRow("no tada.wav") << QString() << QString() << QString() << QStringLiteral("bundled");
+  QTest::newRow("a playable per-user tada.wav") << QStringLiteral("fanfare") << QString() << QString() << QStringLiteral("user");
+  QTest::newRow("an installed tada.wav") << QString() << QStringLiteral("fanfare") << QString() << QStringLiteral("installed");
+  QTest::newRow("the per-user one first") << QStringLiteral("fanfare") << QStringLiteral("fanfare") << QString() << QStringLiteral("user");
+  QTest::newRow("an unplayable per-user tada.wav") << QStringLiteral("rubbish") << QString() << QString()
+                                                   << QStringLiteral("bundled");
+  QTest::newRow("one in the working directory only") << QString() << QString() << QStringLiteral("fanfare")
+                                                     << QStringLiteral("bundled");
 }
 
 void PlatformServicesTest::victorySoundSource() {
-  QFETCH(QString, file);
-  QFETCH(bool, bundled);
+  QFETCH(QString, user);
+  QFETCH(QString, installed);
+  QFETCH(QString, working);
+  QFETCH(QString, played);
   QTemporaryDir dir;
   QVERIFY(dir.isValid());
+  const QString userFolder = dir.filePath(QStringLiteral("data/Quorvane/Shmyakalki"));
+  const QString installedFolder = dir.filePath(QStringLiteral("usr/share/Quorvane/Shmyakalki"));
+  const QString workFolder = dir.filePath(QStringLiteral("work"));
+  qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
+  qputenv("XDG_DATA_DIRS", QFile::encodeName(dir.filePath(QStringLiteral("usr/share"))));
+  const auto put = [](const QString& folder, const QString& what) {
+    if (what.isEmpty()) return true;
+    if (!QDir().mkpath(folder)) return false;
+    const QString path = folder + QStringLiteral("/tada.wav");
+    if (what == QStringLiteral("fanfare"))
+      return QFile::copy(QStringLiteral(":/sounds/victory.wav"), path);
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly) && out.write("this is no sound at all") > 0;
+  };
+  QVERIFY(put(userFolder, user));
+  QVERIFY(put(installedFolder, installed));
+  QVERIFY(put(workFolder, working));
   const QString before = QDir::currentPath();
-  QVERIFY(QDir::setCurrent(dir.path()));
-  if (file == QStringLiteral("fanfare"))
-    QVERIFY(QFile::copy(QStringLiteral(":/sounds/victory.wav"), dir.filePath(QStringLiteral("tada.wav"))));
-  if (file == QStringLiteral("rubbish")) {
-    QFile out(dir.filePath(QStringLiteral("tada.wav")));
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write("this is no sound at all");
-  }
+  QVERIFY(QDir().mkpath(workFolder));
+  QVERIFY(QDir::setCurrent(workFolder));
 
   VictorySound sound;
   sound.Play("tada.wav");
   QDir::setCurrent(before);
   QTRY_VERIFY(sound.Ready());
-  QCOMPARE(sound.UsesBundled(), bundled);
-  if (bundled)
+  QCOMPARE(sound.UsesBundled(), played == QStringLiteral("bundled"));
+  if (played == QStringLiteral("bundled"))
     QCOMPARE(sound.Source(), QUrl(QStringLiteral("qrc:/sounds/victory.wav")));
   else
-    QCOMPARE(sound.Source(), QUrl::fromLocalFile(dir.filePath(QStringLiteral("tada.wav"))));
+    QCOMPARE(sound.Source(),
+             QUrl::fromLocalFile((played == QStringLiteral("user") ? userFolder : installedFolder) +
+                                 QStringLiteral("/tada.wav")));
+}
+
+namespace {
+
+bool MultimediaLoaded() {
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  if (!maps.open(QIODevice::ReadOnly)) return false;
+  return maps.readAll().contains("libQt6Multimedia");
+}
+
+}  // namespace
+
+void PlatformServicesTest::soundModuleLoadedOnlyWhenNeeded() {
+  // Runs first among the sound tests (see the slot order): nothing has played yet.
+  QVERIFY(QFileInfo(VictorySound::ModulePath()).isFile());
+  VictorySound sound;
+  QVERIFY(!MultimediaLoaded());
+  QVERIFY(!sound.PlayerLoaded());
+  sound.Preload("tada.wav");
+  // The player appears once the background load is done, ready to play the fanfare.
+  QTRY_VERIFY(sound.PlayerLoaded());
+  QVERIFY(MultimediaLoaded());
+  sound.Play("tada.wav");
+  QTRY_VERIFY(sound.Ready());
+  QVERIFY(sound.UsesBundled());
+}
+
+void PlatformServicesTest::playWhilePreloading() {
+  // A Play that comes before the background load is done waits for it and plays.
+  VictorySound sound;
+  sound.Preload("tada.wav");
+  sound.Play("tada.wav");
+  QVERIFY(sound.PlayerLoaded());
+  QTRY_VERIFY(sound.Ready());
+  QCOMPARE(sound.Source(), QUrl(QStringLiteral("qrc:/sounds/victory.wav")));
 }
 
 QTEST_MAIN(PlatformServicesTest)

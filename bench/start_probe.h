@@ -1,0 +1,60 @@
+#pragma once
+
+// Start-up probe: a program that calls InstallFirstPaintProbe() right after making its
+// QApplication ends as soon as its first window has been painted, and reports how many shared
+// libraries it has loaded by then, with its CPU time and peak resident set. bench/start_up.sh runs the game built this way
+// (shmyakalki_start_probe) against the bare floor (start_floor).
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QMetaObject>
+#include <QSet>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/resource.h>
+
+namespace shm::bench {
+
+inline void FirstWindowPainted() {
+  QSet<QByteArray> libraries;
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  if (maps.open(QIODevice::ReadOnly)) {
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+      const qsizetype slash = line.indexOf('/');
+      if (slash < 0) continue;
+      const QByteArray path = line.mid(slash);
+      if (path.contains(".so")) libraries.insert(path);
+    }
+  }
+  // CPU time of all threads and the peak resident set, from the kernel, to the microsecond.
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  std::fprintf(stderr, "probe %.6f %ld %lld\n", cpu, usage.ru_maxrss,
+               static_cast<long long>(libraries.size()));
+  std::fflush(stderr);
+  // At once: nothing queued behind the first paint may run and be counted.
+  std::_Exit(0);
+}
+
+class FirstPaintProbe final : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !seen_) {
+      seen_ = true;
+      QMetaObject::invokeMethod(this, [] { FirstWindowPainted(); }, Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  bool seen_ = false;
+};
+
+inline void InstallFirstPaintProbe() {
+  QCoreApplication::instance()->installEventFilter(new FirstPaintProbe);
+}
+
+}  // namespace shm::bench

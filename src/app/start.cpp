@@ -1,0 +1,143 @@
+#include "app/start.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QObject>
+#include <QTimer>
+#include <QWidget>
+
+#include "engine/texts.h"
+#include "files/race_file.h"
+#include "platform/preferences.h"
+#include "platform/victory_sound.h"
+#include "windows/frm_options.h"
+#include "windows/frm_splash.h"
+
+namespace shm {
+
+QString SettingsFilePath() {
+  return ConfigFolder() + QLatin1Char('/') + QString::fromUtf8(kCfgPath.data(),
+                                                               static_cast<qsizetype>(kCfgPath.size()));
+}
+
+CommandLine ParseCommandLine(const QStringList& arguments) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      QStringLiteral("Шмякалки: гонка точек на бумаге в клетку для 2-8 игроков."));
+  const QCommandLineOption help = parser.addHelpOption();
+  const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
+                                   QStringLiteral("Показать версию программы."));
+  parser.addOption(version);
+  parser.addPositionalArgument(QStringLiteral("файл.rsv"),
+                               QStringLiteral("Сохранённая гонка, которую открыть сразу."),
+                               QStringLiteral("[файл.rsv]"));
+
+  CommandLine result;
+  if (!parser.parse(arguments)) {
+    result.exitNow = true;
+    result.exitCode = 2;
+    result.output = parser.errorText() + QLatin1Char('\n');
+    return result;
+  }
+  if (parser.isSet(help)) {
+    result.exitNow = true;
+    result.output = parser.helpText();
+    return result;
+  }
+  if (parser.isSet(version)) {
+    result.exitNow = true;
+    result.output = QStringLiteral("shmyakalki %1.%2\n").arg(texts::kVersionMajor).arg(texts::kRevision);
+    return result;
+  }
+  const QStringList files = parser.positionalArguments();
+  if (files.size() > 1) {
+    result.exitNow = true;
+    result.exitCode = 2;
+    result.output = QStringLiteral("Можно открыть только одну гонку.\n");
+    return result;
+  }
+  if (!files.isEmpty() && !files.front().isEmpty())
+    result.raceFile = QDir::cleanPath(QFileInfo(files.front()).absoluteFilePath());
+  return result;
+}
+
+void OpenAfterSplash(frmOptions& options, Race& race, RaceWindowOps& ops, const QString& path) {
+  frmSplash* splash = options.Splash();
+  if (path.isEmpty() || splash == nullptr) return;
+  // Queued: the options window is shown and the splash has closed before the race opens.
+  QObject::connect(
+      splash, &frmSplash::handOver, &options,
+      [&options, &race, &ops, path] {
+        race.State().Saving = false;
+        OpenRaceFrom(race, ops, path, options.ChosenLoadOptions());
+      },
+      Qt::QueuedConnection);
+}
+
+namespace {
+
+constexpr int kLatestStartMs = 1000;
+
+// Watches the paint events of the whole application for one that paints the window or any
+// of its controls (a window covered by its controls may never get one of its own).
+class FirstPaintWatch final : public QObject {
+ public:
+  FirstPaintWatch(QWidget& window, std::function<void()> then)
+      : QObject(&window), window_(window), then_(std::move(then)) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && then_ && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == &window_) {
+      // After the paint has reached the screen, not inside it.
+      QMetaObject::invokeMethod(this, &FirstPaintWatch::Run, Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+  void Run() {
+    if (!then_) return;
+    std::function<void()> then = std::move(then_);
+    then_ = nullptr;
+    QCoreApplication::instance()->removeEventFilter(this);
+    then();
+  }
+
+ private:
+  QWidget& window_;
+  std::function<void()> then_;
+};
+
+class SoundPreloader final : public QObject {
+ public:
+  SoundPreloader(QObject* parent, const RaceState& state, VictorySound& sound)
+      : QObject(parent), state_(state), sound_(sound) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Hide && state_.SoundOn)
+      sound_.Preload(std::string(texts::kSoundFile));
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  const RaceState& state_;
+  VictorySound& sound_;
+};
+
+}  // namespace
+
+void AfterFirstPaint(QWidget& window, std::function<void()> then) {
+  auto* watch = new FirstPaintWatch(window, std::move(then));
+  QCoreApplication::instance()->installEventFilter(watch);
+  // A platform that never paints a window it cannot show (say, on a hidden desktop) must not
+  // keep the game from starting.
+  QTimer::singleShot(kLatestStartMs, watch, &FirstPaintWatch::Run);
+}
+
+void PreloadSoundForRaces(frmOptions& options, const RaceState& state, VictorySound& sound) {
+  options.installEventFilter(new SoundPreloader(&options, state, sound));
+}
+
+}  // namespace shm

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "engine/race.h"
+#include "engine/window_ops.h"
+
+class QWidget;
+
+namespace shm {
+
+class frmOptions;
+class VictorySound;
+
+// Where race.cfg lives: the per-user configuration folder, never the working directory.
+QString SettingsFilePath();
+
+// What the command line asks for.
+struct CommandLine {
+  QString raceFile;  // a race to open once the splash has given way; empty for none
+  bool exitNow = false;  // --help or --version answered, or a usage error
+  int exitCode = 0;
+  QString output;  // what to print before exiting
+};
+
+// Reads the program's arguments (the program name first): one optional race file, --help and
+// --version. A relative race file is taken from the working directory of the start.
+CommandLine ParseCommandLine(const QStringList& arguments);
+
+// Opens `path` once the splash of `options` has handed over, as the options window's open flow
+// does once its dialog has returned that path: the same checks and the same messages. Call
+// right after options.Load().
+void OpenAfterSplash(frmOptions& options, Race& race, RaceWindowOps& ops, const QString& path);
+
+// Runs `then` once, from the event loop, right after `window` has been painted for the first
+// time (at the latest a second from now): the game shows its splash and builds everything else
+// behind it. Call before the window is shown.
+void AfterFirstPaint(QWidget& window, std::function<void()> then);
+
+// Starts loading the victory sound in the background whenever a race begins with the sound on
+// (the options window hides for it), so that it plays at once when it is due, while a run
+// without such a race never loads the sound module.
+void PreloadSoundForRaces(frmOptions& options, const RaceState& state, VictorySound& sound);
+
+}  // namespace shm
