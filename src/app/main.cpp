@@ -32,10 +32,12 @@ struct Game {
         options(state, race, host, messages, dialogs),
         raceFile_(raceFile) {
     host.SetRace(&race);
-    // The board's zoom and palette are remembered in the preferences file.
+    // The board's zoom, palette and danger marks, and who plays each slot, are remembered in
+    // the preferences file.
     host.SetPreferences(&preferences);
     host.SetOptionsWindow(&options);
     host.SetMenuActions(&options);
+    options.SetPreferences(&preferences);
     options.SetCfgPath(shm::SettingsFilePath());
     shm::PreloadSoundForRaces(options, state, sound);
   }

@@ -27,6 +27,11 @@ constexpr std::array<QRgb, 16> kPalette = {
 const QColor kTargColour(255, 0, 0);
 const QColor kCursorColour(255, 0, 0);
 const QColor kFieldColour(0, 0, 255);
+// The danger marks: a dark red cross, a dark green ring, as large as a third of a square.
+const QColor kDoomedColour(176, 0, 0);
+const QColor kCrushColour(0, 128, 0);
+constexpr double kMarkHalfTwips = 75.0;
+constexpr int kMarkWidthPx = 2;
 constexpr int kTargWidthPx = 2;
 constexpr int kCursorSizeTwips = 255;
 
@@ -278,6 +283,7 @@ QImage BoardView::Replayed(double zoom, double pixelRatio) const {
 // Every overlay change repaints the place the shape left and the place it takes, nothing more:
 // on a whole-screen board a repaint of the window costs more than the key's own work.
 void BoardView::ShowTarg(std::int64_t left, std::int64_t top) {
+  ClearMarks();
   const QRect before = TargArea();
   for (std::size_t i = 0; i < targ_.size(); ++i) {
     // Loaded races may hold any 32-bit position; the sums stay far inside 64 bits.
@@ -291,8 +297,29 @@ void BoardView::ShowTarg(std::int64_t left, std::int64_t top) {
 
 void BoardView::HideTarg() {
   UpdateArea(TargArea());
+  ClearMarks();
   targVisible_ = false;
   targ_ = kTargBase;
+}
+
+void BoardView::AddMark(const NodeMark& mark) {
+  marks_.push_back(mark);
+  if (targVisible_) UpdateArea(MarkArea(mark));
+}
+
+void BoardView::ClearMarks() {
+  for (const NodeMark& m : marks_) UpdateArea(MarkArea(m));
+  marks_.clear();
+}
+
+QRect BoardView::MarkArea(const NodeMark& mark) const {
+  const QPointF centre = scale_.Point(D(mark.x), D(mark.y));
+  const QRectF box(centre - scale_.Point(kMarkHalfTwips, kMarkHalfTwips),
+                   centre + scale_.Point(kMarkHalfTwips, kMarkHalfTwips));
+  const QRectF shown = box & Bounds();
+  if (shown.isEmpty()) return {};
+  return shown.toAlignedRect().adjusted(-kMarkWidthPx - 1, -kMarkWidthPx - 1, kMarkWidthPx + 1,
+                                        kMarkWidthPx + 1);
 }
 
 void BoardView::ShowCursor(bool visible) {
@@ -393,6 +420,24 @@ void BoardView::DrawOverlays(QPainter& painter, const Look& look) const {
   }
 
   if (targVisible_) {
+    for (const NodeMark& m : marks_) {
+      const QPointF c = scale_.Point(D(m.x), D(m.y));
+      const QPointF half = scale_.Point(kMarkHalfTwips, kMarkHalfTwips);
+      if (!QRectF(c - half, c + half).intersects(Bounds())) continue;
+      const bool doomed = m.kind == MarkKind::Doomed;
+      QPen pen = ScaledPen(doomed ? kDoomedColour : kCrushColour, kMarkWidthPx, look.designed,
+                           look.zoom, dpr);
+      pen.setCapStyle(Qt::FlatCap);
+      painter.setPen(pen);
+      painter.setBrush(Qt::NoBrush);
+      if (doomed) {
+        painter.drawLine(QLineF(c - half, c + half));
+        painter.drawLine(QLineF(c.x() - half.x(), c.y() + half.y(), c.x() + half.x(),
+                                c.y() - half.y()));
+      } else {
+        painter.drawEllipse(c, half.x(), half.y());
+      }
+    }
     // Pen OR NOT screen keeps the frame visible over grey, grid and dots alike.
     QPen pen = ScaledPen(kTargColour, kTargWidthPx, look.designed, look.zoom, dpr);
     pen.setStyle(Qt::DotLine);

@@ -80,6 +80,15 @@ class BoardView final : public QWidget {
   bool TargVisible() const { return targVisible_; }
   const std::array<TargLine, 4>& Targ() const { return targ_; }
 
+  // The danger marks on the nodes of the target frame: a cross on a node that leads to a doomed
+  // state, a ring on one that crushes another player. They belong to the frame shown: showing
+  // it again or hiding it takes them away.
+  void AddMark(const NodeMark& mark);
+  void ClearMarks();
+  const std::vector<NodeMark>& Marks() const { return marks_; }
+  // The window area a mark covers, in logical pixels at zoom 1; empty when it is off the board.
+  QRect MarkArea(const NodeMark& mark) const;
+
   // The placement cursor shpTarg, a red disc placed by its top left corner.
   void ShowCursor(bool visible);
   void MoveCursor(std::int32_t left, std::int32_t top);
@@ -167,6 +176,7 @@ class BoardView final : public QWidget {
 
   std::array<TargLine, 4> targ_{};
   bool targVisible_ = false;
+  std::vector<NodeMark> marks_;
   bool cursorVisible_ = false;
   std::int32_t cursorLeft_ = -150;
   std::int32_t cursorTop_ = -150;

@@ -40,6 +40,8 @@ class frmMain final : public QMainWindow {
   QLabel* LblPovr() const;
   QTimer* Pause() { return &pause_; }
   QTimer* TargTimer() { return &targTimer_; }
+  // «Сервис»: the checkable entry that marks the dangerous nodes of the target frame.
+  QAction* DangerMarksAction() const { return dangerMarks_; }
 
   // Outer width and height of the window when maximised, in twips.
   TwipSize MaximisedOuterSize() const;
@@ -100,6 +102,7 @@ class frmMain final : public QMainWindow {
   bool centred_ = false;
   QSize restored_;
   QAction* fullScreen_ = nullptr;
+  QAction* dangerMarks_ = nullptr;
 };
 
 }  // namespace shm

@@ -21,6 +21,9 @@ const char16_t kZoomOut[] = u"Мельче";
 const char16_t kZoomReset[] = u"Обычный размер";
 const char16_t kZoomFit[] = u"По размеру окна";
 const char16_t kColourBlind[] = u"Палитра для дальтоников";
+const char16_t kDangerMarks[] = u"Отмечать опасные узлы";
+const char16_t kDangerMarksTip[] =
+    u"Крестик: из узла уже не уйти от вылета с поля. Кружок: узел сшибает другого игрока.";
 
 // The mnemonic letter of a menu text ("З&акрыть": а), lower case; a null character for none.
 QChar Mnemonic(const QString& text) {
@@ -87,6 +90,11 @@ void frmMain::AddServiceEntries() {
   palette->setCheckable(true);
   connect(palette, &QAction::triggered, board, &BoardView::SetColourBlind);
   connect(board, &BoardView::colourBlindChanged, palette, &QAction::setChecked);
+  // What it does is the host's: the rules compute the marks.
+  dangerMarks_ = add(kDangerMarks, "mnuItemDangerMarks", {});
+  dangerMarks_->setCheckable(true);
+  dangerMarks_->setToolTip(QString::fromUtf16(kDangerMarksTip));
+  dangerMarks_->setStatusTip(QString::fromUtf16(kDangerMarksTip));
 }
 
 void frmMain::ToggleFullScreen() {

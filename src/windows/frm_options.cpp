@@ -13,6 +13,7 @@
 #include "engine/texts.h"
 #include "files/number.h"
 #include "files/terminal.h"
+#include "platform/preferences.h"
 #include "ui_frm_options.h"
 #include "windows/design_widgets.h"
 #include "windows/option_texts.h"
@@ -59,6 +60,24 @@ frmOptions::frmOptions(RaceState& state, Race& race, RaceWindowOps& ops, Message
           ui_->txt_4, ui_->txt_5, ui_->txt_6, ui_->txt_7};
   opGamers_ = {ui_->opGamers_0, ui_->opGamers_1, ui_->opGamers_2, ui_->opGamers_3,
                ui_->opGamers_4, ui_->opGamers_5, ui_->opGamers_6};
+
+  // Who plays each slot: a small box in the free space right of each name box, reached by Tab
+  // right after it. The designed controls keep their places and sizes.
+  for (std::size_t k = 0; k < who_.size(); ++k) {
+    auto* box = new WhoPlaysBox(static_cast<int>(k) + 1, this);
+    box->setObjectName(QStringLiteral("who_%1").arg(k));
+    const QRect name = txt_[k]->geometry();
+    box->setGeometry(name.right() + 3, name.top(), name.height(), name.height());
+    QWidget* after = txt_[k]->nextInFocusChain();
+    QWidget::setTabOrder(txt_[k], box);
+    if (after != nullptr && after != box) QWidget::setTabOrder(box, after);
+    connect(box, &WhoPlaysBox::levelChosen, this, [this, k](int level) {
+      if (!preferences_) return;
+      preferences_->SetValue(WhoPlaysKey(static_cast<int>(k)), level);
+      preferences_->Sync();
+    });
+    who_[k] = box;
+  }
 
   const QCursor pencil = PencilPointer();
   for (QPushButton* button : {ui_->cmdStart, ui_->cmdLoad, ui_->cmdHelp, ui_->cmdExit})
@@ -143,6 +162,23 @@ void frmOptions::LoadRace() { OpenRace(race_, ops_, dialogs_, this, ChosenLoadOp
 
 void frmOptions::SaveRace() { SaveRaceAs(state_, ops_, dialogs_, this); }
 
+QString frmOptions::WhoPlaysKey(int index) {
+  return QStringLiteral("players/computer%1").arg(index + 1);
+}
+
+void frmOptions::SetPreferences(Preferences* preferences) {
+  preferences_ = preferences;
+  if (!preferences_) return;
+  for (std::size_t k = 0; k < who_.size(); ++k)
+    who_[k]->SetLevel(
+        preferences_->Int(WhoPlaysKey(static_cast<int>(k)), 0, 0, kMaxComputerLevel));
+}
+
+WhoPlaysBox* frmOptions::WhoPlays(int index) const {
+  if (index < 0 || index >= kMaxGamers) return nullptr;
+  return who_[static_cast<std::size_t>(index)];
+}
+
 LoadOptions frmOptions::ChosenLoadOptions() const {
   return {ui_->chkX->isChecked(), ui_->chkSelTarg->isChecked()};
 }
@@ -158,6 +194,7 @@ NewRaceSettings frmOptions::ReadControls() const {
     }
   }
   for (std::size_t k = 0; k < txt_.size(); ++k) settings.names[k] = txt_[k]->text().toStdString();
+  for (std::size_t k = 0; k < who_.size(); ++k) settings.computer[k] = who_[k]->Level();
   settings.xOn = ui_->chkX->isChecked();
   settings.selTargOn = ui_->chkSelTarg->isChecked();
   settings.soundOn = ui_->chkSound->isChecked();

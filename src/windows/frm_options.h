@@ -15,10 +15,15 @@
 #include "windows/frm_splash.h"
 #include "windows/info_windows.h"
 #include "windows/race_window_links.h"
+#include "windows/who_plays.h"
 
 class QCheckBox;
 class QLineEdit;
 class QRadioButton;
+
+namespace shm {
+class Preferences;
+}
 
 namespace Ui {
 class frmOptions;
@@ -78,6 +83,13 @@ class frmOptions : public QWidget,
   frmMore* More() const { return more_; }
   InfoWindows& Info() { return info_; }
 
+  // Who plays each slot (the box beside its name): 0 a person, 1 to 3 the computer's level.
+  // The choice lives in the preferences file; null: nothing is read or remembered.
+  void SetPreferences(Preferences* preferences);
+  WhoPlaysBox* WhoPlays(int index) const;
+  // The preferences key of a slot's choice (index 0 to 7).
+  static QString WhoPlaysKey(int index);
+
   // OptionControls: the settings file's view of the controls.
   QString NameBox(int index) const override;
   void SetNameBox(int index, const QString& text) override;
@@ -111,6 +123,8 @@ class frmOptions : public QWidget,
   Ui::frmOptions* ui_;
   std::array<QLineEdit*, kMaxGamers> txt_{};
   std::array<QRadioButton*, 7> opGamers_{};
+  std::array<WhoPlaysBox*, kMaxGamers> who_{};
+  Preferences* preferences_ = nullptr;
   QString cfgPath_;
   QString designedCfgPath_;
   InfoWindows info_;

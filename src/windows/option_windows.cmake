@@ -13,6 +13,7 @@ target_sources(shm_windows
     ${CMAKE_CURRENT_LIST_DIR}/frm_about.cpp
     ${CMAKE_CURRENT_LIST_DIR}/frm_about.ui
     ${CMAKE_CURRENT_LIST_DIR}/info_windows.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/who_plays.cpp
   PUBLIC
     FILE_SET option_window_headers TYPE HEADERS BASE_DIRS ${CMAKE_CURRENT_LIST_DIR}/..
     FILES
@@ -23,6 +24,7 @@ target_sources(shm_windows
       ${CMAKE_CURRENT_LIST_DIR}/frm_help.h
       ${CMAKE_CURRENT_LIST_DIR}/frm_about.h
       ${CMAKE_CURRENT_LIST_DIR}/info_windows.h
+      ${CMAKE_CURRENT_LIST_DIR}/who_plays.h
       ${CMAKE_CURRENT_LIST_DIR}/help_text.h
       ${CMAKE_CURRENT_LIST_DIR}/option_texts.h)
 

@@ -1,5 +1,6 @@
 #include "race_window_host.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -19,6 +20,7 @@ constexpr char kNoRaceWindow[] = "Окно гонки закрыто.";
 const QString kZoomKey = QStringLiteral("board/zoom");
 const QString kFitKey = QStringLiteral("board/fitWindow");
 const QString kColourBlindKey = QStringLiteral("board/colourBlindPalette");
+const QString kDangerKey = QStringLiteral("board/dangerMarks");
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
@@ -49,6 +51,7 @@ RaceWindowHost::RaceWindowHost(MessageBoxes& messages, Clipboard& clipboard, Sou
 void RaceWindowHost::SetRace(Race* race) {
   race_ = race;
   if (race_) race_->SetAdvisor(&computer_);
+  ReadDangerOn();
 }
 
 RaceWindowHost::~RaceWindowHost() {
@@ -84,6 +87,39 @@ void RaceWindowHost::OpenWindow() {
     if (race_) race_->BlinkTick();
   });
   ApplyPreferences(w);
+  if (QAction* danger = w->DangerMarksAction()) {
+    danger->setChecked(race_ && race_->State().DangerOn);
+    connect(danger, &QAction::triggered, this, &RaceWindowHost::SetDangerMarks);
+  }
+}
+
+void RaceWindowHost::SetPreferences(Preferences* preferences) {
+  preferences_ = preferences;
+  ReadDangerOn();
+}
+
+void RaceWindowHost::ReadDangerOn() {
+  if (race_ && preferences_) race_->State().DangerOn = preferences_->Bool(kDangerKey, false);
+}
+
+void RaceWindowHost::SetDangerMarks(bool on) {
+  if (window_) {
+    if (QAction* danger = window_->DangerMarksAction()) danger->setChecked(on);
+  }
+  if (!race_) return;
+  RaceState& s = race_->State();
+  if (s.DangerOn != on && preferences_) {
+    preferences_->SetValue(kDangerKey, on);
+    preferences_->Sync();
+  }
+  s.DangerOn = on;
+  marks_.clear();
+  if (!window_) return;
+  BoardView* board = window_->Board();
+  board->ClearMarks();
+  if (!on || !board->TargVisible() || !race_->Window().targVisible) return;
+  computer_.DangerMarks(*race_, s.Curg, marks_);
+  for (const NodeMark& m : marks_) board->AddMark(m);
 }
 
 // The zoom chosen last time, and every new choice remembered.
@@ -266,7 +302,9 @@ void RaceWindowHost::HideTarg() {
 }
 
 void RaceWindowHost::ShowMark(std::int64_t x, std::int64_t y, MarkKind kind) {
-  if (window_) marks_.push_back({x, y, kind});
+  if (!window_) return;
+  marks_.push_back({x, y, kind});
+  window_->Board()->AddMark({x, y, kind});
 }
 
 void RaceWindowHost::ShowCursor(bool visible) {

@@ -37,7 +37,11 @@ class RaceWindowHost final : public QObject, public RaceWindowOps {
   void SetOptionsWindow(OptionsWindowLink* options) { options_ = options; }
   void SetMenuActions(RaceMenuActions* actions) { menu_ = actions; }
   // Where the board's zoom and palette are remembered; null: nothing is remembered.
-  void SetPreferences(Preferences* preferences) { preferences_ = preferences; }
+  // The danger marks' switch is read from there at once.
+  void SetPreferences(Preferences* preferences);
+  // «Сервис» → "Отмечать опасные узлы": RaceState::DangerOn, remembered; the marks of a frame
+  // that shows come or go at once.
+  void SetDangerMarks(bool on);
 
   // The open race window, or null.
   frmMain* Window() const { return window_; }
@@ -99,6 +103,7 @@ class RaceWindowHost final : public QObject, public RaceWindowOps {
   void OnPlacementClick(std::int64_t x, std::int64_t y, bool twice);
   void Dispose();
   void ApplyPreferences(frmMain* window);
+  void ReadDangerOn();
   // A palette index with the player whose colour it is.
   Paint PlayerPaint(int colour) const;
 

@@ -318,11 +318,12 @@ void RaceWindowTest::menuBar_data() {
                                           QStringLiteral("Обычный размер"),
                                           QStringLiteral("По размеру окна"), QString(),
                                           QStringLiteral("Во весь экран"),
-                                          QStringLiteral("Палитра для дальтоников")}
+                                          QStringLiteral("Палитра для дальтоников"),
+                                          QStringLiteral("Отмечать опасные узлы")}
                            << QStringList{QString(), QString(), QString(),
                                           QStringLiteral("Ctrl++"), QStringLiteral("Ctrl+-"),
                                           QStringLiteral("Ctrl+0"), QString(), QString(),
-                                          QStringLiteral("F11"), QString()};
+                                          QStringLiteral("F11"), QString(), QString()};
   QTest::newRow("help") << 2 << QStringLiteral("&Помощь")
                         << QStringList{QStringLiteral("&Содержание"), QString(),
                                        QStringLiteral("О программе...")}

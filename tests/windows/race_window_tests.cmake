@@ -34,3 +34,14 @@ target_link_libraries(think_timer_tests PRIVATE shm_scripted_services Qt6::Test 
 shm_qt_strict(think_timer_tests)
 add_test(NAME think_timer_tests COMMAND think_timer_tests)
 set_tests_properties(think_timer_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+
+# Computer players and danger marks through the options window and the race window.
+add_executable(computer_players_window_tests
+  ${CMAKE_CURRENT_LIST_DIR}/computer_players_window_test.cpp)
+set_target_properties(computer_players_window_tests PROPERTIES AUTOMOC ON)
+target_link_libraries(computer_players_window_tests PRIVATE
+  shm_scripted_services shm_option_window_fakes Qt6::Test Qt6::Widgets)
+shm_qt_strict(computer_players_window_tests)
+add_test(NAME computer_players_window_tests COMMAND computer_players_window_tests)
+set_tests_properties(computer_players_window_tests PROPERTIES
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "windows;gui")

@@ -1,0 +1,147 @@
+#include "windows/who_plays.h"
+
+#include <algorithm>
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
+#include <QStyle>
+
+#include "engine/race_state.h"
+
+namespace shm {
+
+namespace {
+
+const char16_t kPerson[] = u"Человек";
+const char16_t kComputerLevel[] = u"Компьютер, уровень %1";
+const char16_t kWhoPlays[] = u"Игрок %1: %2.\nЩелчок или пробел: следующий выбор "
+                             u"(человек, компьютер уровня 1, 2, 3); цифры 0-3 выбирают сразу.";
+const char16_t kAccessibleName[] = u"Кто играет за игрока %1";
+
+}  // namespace
+
+WhoPlaysBox::WhoPlaysBox(int slot, QWidget* parent) : QWidget(parent), slot_(slot) {
+  setFocusPolicy(Qt::StrongFocus);
+  setCursor(Qt::PointingHandCursor);
+  setAccessibleName(QString::fromUtf16(kAccessibleName).arg(slot_));
+  UpdateTexts();
+}
+
+QString WhoPlaysBox::LevelText(int level) {
+  if (level <= 0 || level > kMaxComputerLevel) return QString::fromUtf16(kPerson);
+  return QString::fromUtf16(kComputerLevel).arg(level);
+}
+
+void WhoPlaysBox::SetLevel(int level) {
+  const int clamped = level >= 1 && level <= kMaxComputerLevel ? level : 0;
+  if (clamped == level_) return;
+  level_ = clamped;
+  UpdateTexts();
+  update();
+}
+
+void WhoPlaysBox::Choose(int level) {
+  const int before = level_;
+  SetLevel(level);
+  if (level_ != before) emit levelChosen(level_);
+}
+
+void WhoPlaysBox::UpdateTexts() {
+  const QString what = LevelText(level_);
+  setToolTip(QString::fromUtf16(kWhoPlays).arg(slot_).arg(what.toLower()));
+  setAccessibleDescription(what);
+}
+
+void WhoPlaysBox::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  const QPalette& pal = palette();
+  p.setPen(QPen(pal.color(QPalette::Mid), 1.0));
+  p.setBrush(isEnabled() ? pal.color(QPalette::Base) : pal.color(QPalette::Window));
+  p.drawRoundedRect(box, 2.0, 2.0);
+
+  const QColor ink = isEnabled() ? pal.color(QPalette::Text) : pal.color(QPalette::Mid);
+  const double w = width();
+  const double h = height();
+  const double cx = w / 2.0;
+  if (level_ == 0) {
+    // A person: a head over shoulders.
+    p.setPen(Qt::NoPen);
+    p.setBrush(ink);
+    const double head = std::min(w, h) * 0.22;
+    p.drawEllipse(QPointF(cx, h * 0.34), head, head);
+    const QRectF shoulders(cx - w * 0.3, h * 0.58, w * 0.6, h * 0.5);
+    p.drawChord(shoulders, 0, 180 * 16);
+  } else {
+    // The computer: a screen with the level on it.
+    const QRectF screen(w * 0.14, h * 0.16, w * 0.72, h * 0.56);
+    p.setPen(QPen(ink, 1.2));
+    p.setBrush(QColor(0, 96, 160));
+    p.drawRect(screen);
+    p.drawLine(QPointF(cx, screen.bottom()), QPointF(cx, h * 0.84));
+    p.drawLine(QPointF(w * 0.3, h * 0.84), QPointF(w * 0.7, h * 0.84));
+    QFont f = font();
+    f.setPixelSize(std::max(6, static_cast<int>(screen.height() * 0.9)));
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(screen, Qt::AlignCenter, QString::number(level_));
+  }
+  if (hasFocus()) {
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = rect().adjusted(1, 1, -1, -1);
+    option.backgroundColor = pal.color(QPalette::Base);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
+  }
+}
+
+void WhoPlaysBox::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    setFocus(Qt::MouseFocusReason);
+    Choose((level_ + 1) % (kMaxComputerLevel + 1));
+    event->accept();
+    return;
+  }
+  QWidget::mousePressEvent(event);
+}
+
+void WhoPlaysBox::keyPressEvent(QKeyEvent* event) {
+  const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+  if (mods == Qt::NoModifier) {
+    const int key = event->key();
+    const int count = kMaxComputerLevel + 1;
+    if (key == Qt::Key_Space || key == Qt::Key_Down) {
+      Choose((level_ + 1) % count);
+      return;
+    }
+    if (key == Qt::Key_Up) {
+      Choose((level_ + count - 1) % count);
+      return;
+    }
+    if (key >= Qt::Key_0 && key <= Qt::Key_0 + kMaxComputerLevel) {
+      Choose(key - Qt::Key_0);
+      return;
+    }
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void WhoPlaysBox::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  for (int level = 0; level <= kMaxComputerLevel; ++level) {
+    QAction* a = menu.addAction(LevelText(level));
+    a->setCheckable(true);
+    a->setChecked(level == level_);
+    a->setData(level);
+  }
+  if (const QAction* chosen = menu.exec(event->globalPos())) Choose(chosen->data().toInt());
+}
+
+}  // namespace shm
