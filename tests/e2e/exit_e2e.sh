@@ -3,7 +3,7 @@
 # A race window puts the board's picture on the clipboard when it closes; at exit the manager
 # fetches every format the clipboard offers, and the process lives until it has them all.
 # Usage: exit_e2e.sh <path to shmyakalki> <path to clipboard_manager>   (run inside xvfb-run)
-# Exits 77 (skipped) where xdotool is missing. EXIT_BOUND_MS (default 600) bounds the time from
+# Exits 77 (skipped) where xdotool is missing. EXIT_BOUND_MS (default 1500) bounds the time from
 # the click to the end of the process.
 set -euo pipefail
 
@@ -110,9 +110,16 @@ grep -q '^clipboard_manager: image/png [1-9][0-9]* bytes$' "$work/manager.log" |
 cat "$work/manager.log" >&2
 # The manager took every format the game offered in a moment (it took seconds when the picture
 # came in every format Qt can write, each encoded from the full picture on request)...
-[ "$saved_ms" -lt 500 ] || fail "the clipboard manager took $saved_ms ms to save the clipboard"
+# The formats offered, all together, are small: the picture once, compressed. Before, each of
+# the bmp, ppm and PIXMAP forms alone was about 6 MB. This check does not depend on the load of
+# the machine; the times below are generous bounds on top of it.
+offered_bytes=$(sed -n 's/^clipboard_manager: .* \([0-9]*\) bytes$/\1/p' "$work/manager.log" |
+  awk '{ sum += $1 } END { print sum + 0 }')
+[ "$offered_bytes" -lt 1000000 ] ||
+  fail "the clipboard manager had to fetch $offered_bytes bytes of the picture's formats"
+[ "$saved_ms" -lt 1500 ] || fail "the clipboard manager took $saved_ms ms to save the clipboard"
 # ...and the game ended promptly. The sanitizer build's leak check at exit takes its own time:
 # the bound comes from the test's registration.
-bound_ms=${EXIT_BOUND_MS:-600}
+bound_ms=${EXIT_BOUND_MS:-1500}
 [ "$ended_ms" -lt "$bound_ms" ] || fail "the game took $ended_ms ms to end after Выход"
 echo "e2e: passed"

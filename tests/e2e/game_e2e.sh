@@ -194,7 +194,7 @@ done
 kill -0 "$pid" 2>/dev/null && fail "the game did not end after Выход"
 # The process ends promptly once its window has gone (it used to linger for seconds).
 ended_ms=$(( ($(date +%s%N) - clicked) / 1000000 ))
-[ "$ended_ms" -lt 1000 ] || fail "the game took $ended_ms ms to end after Выход"
+[ "$ended_ms" -lt "${EXIT_BOUND_MS:-1500}" ] || fail "the game took $ended_ms ms to end after Выход"
 wait "$pid" || fail "the game ended with status $?"
 
 expected=$(mktemp)
