@@ -23,51 +23,7 @@ settings_dir="$XDG_CONFIG_HOME/Quorvane/Shmyakalki"
 mkdir -p "$settings_dir"
 
 fail() { echo "e2e: $*" >&2; [ -f "$work/manager.log" ] && cat "$work/manager.log" >&2; exit 1; }
-
-wait_window() {
-  local pattern=$1 id
-  for _ in $(seq 1 100); do
-    id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    kill -0 "$pid" 2>/dev/null || fail "the game ended while waiting for \"$pattern\""
-    sleep 0.1
-  done
-  fail "no window \"$pattern\""
-}
-
-focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1" 2>/dev/null || true; }
-
-# Presses a key in a window until a new window matching the pattern shows; prints its id.
-press_until_shown() {
-  local window=$1 key=$2 pattern=$3 id
-  for _ in 1 2 3 4 5; do
-    focus "$window"
-    sleep 0.3
-    xdotool key --clearmodifiers "$key"
-    for _ in $(seq 1 40); do
-      id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null |
-             grep -v -x -e "$window" -e "${options:-none}" | head -n 1 || true)
-      [ -n "$id" ] && { echo "$id"; return 0; }
-      kill -0 "$pid" 2>/dev/null || fail "the game ended while waiting for \"$pattern\""
-      sleep 0.1
-    done
-  done
-  fail "no window \"$pattern\" after $key"
-}
-
-press_until_gone() {
-  local window=$1 key=$2 pattern=$3
-  for _ in 1 2 3 4 5; do
-    focus "$window"
-    sleep 0.3
-    xdotool key --clearmodifiers "$key"
-    for _ in $(seq 1 40); do
-      xdotool search --onlyvisible --name "$pattern" >/dev/null 2>&1 || return 0
-      sleep 0.1
-    done
-  done
-  fail "window \"$pattern\" did not go away after $key"
-}
+. "$(dirname "$0")/e2e_lib.sh"
 
 "$manager_bin" "$work/manager.ready" 2>"$work/manager.log" &
 manager=$!

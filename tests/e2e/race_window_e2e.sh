@@ -28,18 +28,7 @@ cd "$work"
 export QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config"
 
 fail() { echo "e2e: $*" >&2; exit 1; }
-
-# Waits until a visible window whose name matches the pattern exists; prints its id.
-wait_window() {
-  local pattern=$1 id
-  for _ in $(seq 1 100); do
-    id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    kill -0 "$pid" 2>/dev/null || fail "the game ended while waiting for \"$pattern\""
-    sleep 0.1
-  done
-  fail "no window \"$pattern\""
-}
+. "$(dirname "$0")/e2e_lib.sh"
 
 # Waits until a command succeeds, for at most about five seconds.
 wait_until() {
