@@ -8,13 +8,15 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
-#include <QMetaObject>
 #include <QSet>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/resource.h>
 
 namespace shm::bench {
+
+// What the program says of its first window, printed with the figures ("" for nothing).
+inline const char* g_firstWindow = "";
 
 inline void FirstWindowPainted() {
   QSet<QByteArray> libraries;
@@ -32,8 +34,8 @@ inline void FirstWindowPainted() {
   getrusage(RUSAGE_SELF, &usage);
   const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  std::fprintf(stderr, "probe %.6f %ld %lld\n", cpu, usage.ru_maxrss,
-               static_cast<long long>(libraries.size()));
+  std::fprintf(stderr, "probe %.6f %ld %lld %s\n", cpu, usage.ru_maxrss,
+               static_cast<long long>(libraries.size()), g_firstWindow);
   std::fflush(stderr);
   // At once: nothing queued behind the first paint may run and be counted.
   std::_Exit(0);
@@ -44,12 +46,21 @@ class FirstPaintProbe final : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Paint && !seen_) {
       seen_ = true;
-      QMetaObject::invokeMethod(this, [] { FirstWindowPainted(); }, Qt::QueuedConnection);
+      // Right after this paint has been flushed, and ahead of anything the program itself
+      // queued on it (the game builds its other windows on its first paint): a posted event of
+      // high priority goes before the queued calls of normal priority.
+      QCoreApplication::postEvent(this, new QEvent(kPainted), Qt::HighEventPriority);
     }
     return QObject::eventFilter(watched, event);
   }
 
+  bool event(QEvent* event) override {
+    if (event->type() == kPainted) FirstWindowPainted();
+    return QObject::event(event);
+  }
+
  private:
+  static constexpr QEvent::Type kPainted = QEvent::Type(QEvent::User + 17);
   bool seen_ = false;
 };
 

@@ -24,8 +24,11 @@ for ((i = 0; i < runs; i++)); do
     start=$(date +%s%N)
     "${programs[p]}" 2> "$out/err" >/dev/null || true
     end=$(date +%s%N)
-    read -r _ cpu rss libs < <(grep '^probe ' "$out/err")
+    read -r _ cpu rss libs first < <(grep '^probe ' "$out/err")
     echo "$cpu $(echo "($end - $start) / 1000000000" | bc -l) $rss $libs" >> "$out/$p"
+    # What the program painted first, where it says (the game: its splash as a picture or
+    # with its controls).
+    if [ -n "${first:-}" ]; then echo "$first" > "$out/first$p"; fi
   done
 done
 
@@ -37,8 +40,8 @@ for ((p = 0; p < ${#programs[@]}; p++)); do
   wall[p]=$(cut -d' ' -f2 "$out/$p" | median)
   rss[p]=$(cut -d' ' -f3 "$out/$p" | median)
   libs[p]=$(cut -d' ' -f4 "$out/$p" | median)
-  printf '%-40s %9.3f %9.3f %10.1f %9d\n' "${programs[p]}" "${cpu[p]}" "${wall[p]}" \
-    "$(echo "${rss[p]} / 1024" | bc -l)" "${libs[p]}"
+  printf '%-40s %9.3f %9.3f %10.1f %9d  %s\n' "${programs[p]}" "${cpu[p]}" "${wall[p]}" \
+    "$(echo "${rss[p]} / 1024" | bc -l)" "${libs[p]}" "$(cat "$out/first$p" 2>/dev/null || true)"
 done
 for ((p = 1; p < ${#programs[@]}; p++)); do
   printf '%-40s %8.2fx %8.2fx %9.2fx %+9d\n' "${programs[p]} / floor" \

@@ -81,11 +81,15 @@ int main(int argc, char* argv[]) {
   QApplication::setQuitOnLastWindowClosed(false);
 
   // The splash first; it takes no clicks until the options window it hands over to exists.
-  auto* splash = new shm::frmSplash();
+  shm::frmSplash* splash = shm::MakeSplash();
   splash->setEnabled(false);
+#ifdef SHM_START_PROBE
+  shm::bench::g_firstWindow = splash->HasControls() ? "splash-controls" : "splash-picture";
+#endif
 
   std::unique_ptr<Game> game;
   shm::AfterFirstPaint(*splash, [&game, splash, &command, &app] {
+    splash->CompleteControls();
     shm::InstallQtTranslation(app);
     game = std::make_unique<Game>(command.raceFile);
     game->Start(splash);

@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QObject>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -62,6 +64,13 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   if (!files.isEmpty() && !files.front().isEmpty())
     result.raceFile = QDir::cleanPath(QFileInfo(files.front()).absoluteFilePath());
   return result;
+}
+
+frmSplash* MakeSplash() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const SplashPicture picture =
+      screen != nullptr ? frmSplash::Prepared(screen->devicePixelRatio()) : SplashPicture{};
+  return picture.image.isNull() ? new frmSplash : new frmSplash(picture);
 }
 
 void OpenAfterSplash(frmOptions& options, Race& race, RaceWindowOps& ops, const QString& path) {

@@ -12,6 +12,7 @@ class QWidget;
 namespace shm {
 
 class frmOptions;
+class frmSplash;
 class VictorySound;
 
 // Where race.cfg lives: the per-user configuration folder, never the working directory.
@@ -33,6 +34,11 @@ CommandLine ParseCommandLine(const QStringList& arguments);
 // does once its dialog has returned that path: the same checks and the same messages. Call
 // right after options.Load().
 void OpenAfterSplash(frmOptions& options, Race& race, RaceWindowOps& ops, const QString& path);
+
+// The splash the game starts with: drawn from the picture made with the game for the screen's
+// device pixel ratio when there is one that looks like the controls would here (no font is
+// loaded for it), else with its controls.
+frmSplash* MakeSplash();
 
 // Runs `then` once, from the event loop, right after `window` has been painted for the first
 // time (at the latest a second from now): the game shows its splash and builds everything else

@@ -1,8 +1,15 @@
 #include "windows/frm_splash.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPalette>
+#include <QResource>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
+#include <cmath>
+#include <cstring>
 
 #include "engine/texts.h"
 #include "files/terminal.h"
@@ -19,9 +26,33 @@ constexpr int kSplashMilliseconds = 3000;
 }  // namespace
 
 frmSplash::frmSplash(QWidget* parent)
+    : QFrame(parent, Qt::SplashScreen | Qt::FramelessWindowHint), timer_(new QTimer(this)) {
+  BuildControls();
+  StartUp();
+}
+
+frmSplash::frmSplash(const SplashPicture& picture, QWidget* parent)
     : QFrame(parent, Qt::SplashScreen | Qt::FramelessWindowHint),
-      ui_(new Ui::frmSplash),
+      picture_(picture.image),
       timer_(new QTimer(this)) {
+  setFixedSize(picture.size);
+  // The picture covers the whole window: nothing is painted under it.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  StartUp();
+}
+
+void frmSplash::StartUp() {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setCursor(Qt::WaitCursor);
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+  timer_->setInterval(kSplashMilliseconds);
+  connect(timer_, &QTimer::timeout, this, &frmSplash::run);
+  timer_->start();
+}
+
+void frmSplash::BuildControls() {
+  ui_ = new Ui::frmSplash;
   ui_->setupUi(this);
   UseDesignFonts(this, {{"lblCompanyProduct", 13.5},
                         {"lblRegistered", 9.75},
@@ -30,8 +61,6 @@ frmSplash::frmSplash(QWidget* parent)
                         {"lblPlatform", 13.5}});
   setFixedSize(size());
   setWindowIcon(GameIcon());
-  setAttribute(Qt::WA_DeleteOnClose);
-  setCursor(Qt::WaitCursor);
 
   // Labels sized to their text, at their full width. The version label is right-aligned: it
   // grows to the left from the right edge it has with its designed text, so the longer version
@@ -61,13 +90,123 @@ frmSplash::frmSplash(QWidget* parent)
   FitLabelText(name, ui_->Frame1->width() - kInnerMargin - name->x());
   name->adjustSize();
 
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
-
   connect(ui_->Frame1, &ClickFrame::clicked, this, &frmSplash::run);
-  timer_->setInterval(kSplashMilliseconds);
-  connect(timer_, &QTimer::timeout, this, &frmSplash::run);
-  timer_->start();
+}
+
+void frmSplash::CompleteControls() {
+  if (ui_ != nullptr) return;
+  BuildControls();
+  // Made after the window was shown, the controls are shown by hand.
+  ui_->Frame1->show();
+  setAttribute(Qt::WA_OpaquePaintEvent, false);
+  picture_ = QImage();
+  update();
+}
+
+void frmSplash::paintEvent(QPaintEvent* event) {
+  if (picture_.isNull()) {
+    QFrame::paintEvent(event);
+    return;
+  }
+  QPainter painter(this);
+  painter.drawImage(QPointF(0, 0), picture_);
+}
+
+QString frmSplash::LookKey() {
+  // What the controls' pixels depend on besides the game itself: the style that draws the
+  // frames, the colours it draws them and the texts in, and the font resolution.
+  QString key = QApplication::style()->name() + QLatin1Char(';');
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    key += QString::number(screen->logicalDotsPerInchY()) + QLatin1Char(';');
+  const QPalette palette = QApplication::palette();
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+      const QPalette::ColorRole colorRole = static_cast<QPalette::ColorRole>(role);
+      if (colorRole == QPalette::NoRole) continue;
+      key += QString::number(palette.color(group, colorRole).rgba(), 16) + QLatin1Char(',');
+    }
+  }
+  return key;
+}
+
+namespace {
+
+// "SHMSPLSH", then little-endian 32-bit numbers: the ratio in hundredths, the window's width
+// and height, the picture's width and height in pixels, the length of the look key in bytes;
+// the look key (UTF-8); the pixels, RGB32, row after row.
+constexpr char kMagic[] = "SHMSPLSH";
+constexpr qsizetype kMagicBytes = 8;
+constexpr int kFields = 6;
+constexpr qsizetype kHeaderBytes = kMagicBytes + kFields * 4;
+constexpr quint32 kMostPixels = 16384;
+constexpr quint32 kLongestKey = 65536;
+
+void Put(QByteArray& bytes, quint32 value) {
+  for (int shift = 0; shift < 32; shift += 8)
+    bytes.append(static_cast<char>((value >> shift) & 0xFFu));
+}
+
+quint32 Get(QByteArrayView bytes, qsizetype at) {
+  quint32 value = 0;
+  for (int i = 3; i >= 0; --i)
+    value = (value << 8) | static_cast<quint8>(bytes[at + i]);
+  return value;
+}
+
+}  // namespace
+
+QByteArray frmSplash::Encode(const SplashPicture& picture) {
+  const QImage image = picture.image.convertToFormat(QImage::Format_RGB32);
+  const QByteArray key = LookKey().toUtf8();
+  QByteArray bytes(kMagic, kMagicBytes);
+  Put(bytes, static_cast<quint32>(qRound(image.devicePixelRatio() * 100)));
+  Put(bytes, static_cast<quint32>(picture.size.width()));
+  Put(bytes, static_cast<quint32>(picture.size.height()));
+  Put(bytes, static_cast<quint32>(image.width()));
+  Put(bytes, static_cast<quint32>(image.height()));
+  Put(bytes, static_cast<quint32>(key.size()));
+  bytes.append(key);
+  const qsizetype row = qsizetype(image.width()) * 4;
+  for (int y = 0; y < image.height(); ++y)
+    bytes.append(reinterpret_cast<const char*>(image.constScanLine(y)), row);
+  return bytes;
+}
+
+SplashPicture frmSplash::Decode(QByteArrayView bytes) {
+  if (bytes.size() < kHeaderBytes || bytes.first(kMagicBytes) != QByteArrayView(kMagic))
+    return {};
+  const quint32 hundredths = Get(bytes, kMagicBytes);
+  const quint32 width = Get(bytes, kMagicBytes + 4);
+  const quint32 height = Get(bytes, kMagicBytes + 8);
+  const quint32 pixelsWide = Get(bytes, kMagicBytes + 12);
+  const quint32 pixelsHigh = Get(bytes, kMagicBytes + 16);
+  const quint32 keyBytes = Get(bytes, kMagicBytes + 20);
+  if (hundredths == 0 || hundredths > 1600 || width == 0 || height == 0 || width > kMostPixels ||
+      height > kMostPixels || pixelsWide == 0 || pixelsHigh == 0 || pixelsWide > kMostPixels ||
+      pixelsHigh > kMostPixels || keyBytes > kLongestKey)
+    return {};
+  const qint64 row = qint64(pixelsWide) * 4;
+  if (bytes.size() != kHeaderBytes + qint64(keyBytes) + row * pixelsHigh) return {};
+  // The picture is only good where the controls would look the same.
+  if (bytes.sliced(kHeaderBytes, keyBytes) != LookKey().toUtf8()) return {};
+
+  SplashPicture picture;
+  picture.size = QSize(int(width), int(height));
+  picture.image = QImage(int(pixelsWide), int(pixelsHigh), QImage::Format_RGB32);
+  if (picture.image.isNull()) return {};
+  const char* pixels = bytes.data() + kHeaderBytes + keyBytes;
+  for (int y = 0; y < picture.image.height(); ++y)
+    std::memcpy(picture.image.scanLine(y), pixels + row * y, static_cast<size_t>(row));
+  picture.image.setDevicePixelRatio(hundredths / 100.0);
+  return picture;
+}
+
+SplashPicture frmSplash::Prepared(qreal devicePixelRatio) {
+  const long hundredths = std::lround(devicePixelRatio * 100);
+  if (hundredths <= 0 || std::abs(devicePixelRatio * 100 - double(hundredths)) > 0.01) return {};
+  const QResource resource(QStringLiteral(":/splash/%1.picture").arg(hundredths));
+  if (!resource.isValid()) return {};
+  return Decode(resource.uncompressedData());
 }
 
 frmSplash::~frmSplash() { delete ui_; }

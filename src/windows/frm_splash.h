@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFrame>
+#include <QImage>
+#include <QSize>
 
 class QTimer;
 
@@ -10,16 +12,38 @@ class frmSplash;
 
 namespace shm {
 
+// The splash drawn ahead of time: its picture at one device pixel ratio, and the size of the
+// window it fills.
+struct SplashPicture {
+  QImage image;  // its device pixel ratio set
+  QSize size;    // the window's, in device-independent pixels
+};
+
 // The splash window: the product's name and version for 3000 ms or until its background is
 // clicked; then `run` hands over to the options window.
 class frmSplash : public QFrame {
   Q_OBJECT
 
  public:
+  // The splash with its controls.
   explicit frmSplash(QWidget* parent = nullptr);
+  // The splash shown first as a picture of itself, so that its first paint needs neither a
+  // font nor the logo; `CompleteControls` then builds the controls behind it, which look the
+  // same and take over.
+  explicit frmSplash(const SplashPicture& picture, QWidget* parent = nullptr);
   ~frmSplash() override;
 
   QTimer* Timer() const { return timer_; }
+  // Builds the controls if the splash was made from its picture; does nothing otherwise.
+  void CompleteControls();
+  bool HasControls() const { return ui_ != nullptr; }
+
+  // Pictures travel as bytes: a short header and the pixels. Decode refuses anything that is
+  // not exactly such a picture.
+  static QByteArray Encode(const SplashPicture& picture);
+  static SplashPicture Decode(QByteArrayView bytes);
+  // The picture made with the game for this device pixel ratio, or a null image.
+  static SplashPicture Prepared(qreal devicePixelRatio);
 
  public slots:
   // Hands over: the options window is shown with its build label (handOver), then the splash
@@ -29,8 +53,18 @@ class frmSplash : public QFrame {
  signals:
   void handOver();
 
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
  private:
-  Ui::frmSplash* ui_;
+  void StartUp();
+  void BuildControls();
+  // What the look of the controls depends on outside the game: a picture is only used where
+  // this is what it was made with.
+  static QString LookKey();
+
+  Ui::frmSplash* ui_ = nullptr;
+  QImage picture_;
   QTimer* timer_;
   bool ran_ = false;
 };

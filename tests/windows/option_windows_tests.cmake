@@ -35,6 +35,21 @@ foreach(scale 1 1.5 2)
     LABELS "windows;gui")
 endforeach()
 
+# The splash drawn ahead of time, at each ratio it is made for and at one it is not.
+add_executable(splash_picture_test ${CMAKE_CURRENT_LIST_DIR}/splash_picture_test.cpp)
+set_target_properties(splash_picture_test PROPERTIES AUTOMOC ON)
+target_link_libraries(splash_picture_test PRIVATE shm_app Qt6::Test)
+string(REPLACE ";" "," shm_splash_ratio_list "${SHM_SPLASH_RATIOS}")
+target_compile_definitions(splash_picture_test PRIVATE
+  SHM_SPLASH_RATIOS="${shm_splash_ratio_list}")
+shm_qt_strict(splash_picture_test)
+foreach(scale 1 1.25 1.5 1.75 2 1.1)
+  add_test(NAME splash_picture_test_${scale} COMMAND splash_picture_test)
+  set_tests_properties(splash_picture_test_${scale} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=${scale}"
+    LABELS "windows;gui")
+endforeach()
+
 # The game's start-up wiring: settings in the per-user folder, the command line.
 add_executable(app_start_test ${CMAKE_CURRENT_LIST_DIR}/app_start_test.cpp)
 set_target_properties(app_start_test PROPERTIES AUTOMOC ON)
