@@ -68,10 +68,10 @@ void Race::SelTarget(int Num, int NVX, int NVY) {
   P.CX = static_cast<std::int32_t>(m.x);
   P.CY = static_cast<std::int32_t>(m.y);
 
-  for (int i = 1; i <= s_.GamerCount; ++i) {
-    if (i == Num) continue;
-    Gamer& victim = G(i);
-    if (victim.CX != P.CX || victim.CY != P.CY || !victim.Alive) continue;
+  const int count = std::clamp<int>(s_.GamerCount, 0, kMaxGamers);
+  for (int i = 1; i <= count; ++i) {
+    Gamer& victim = s_.Gamers[static_cast<std::size_t>(i)];  // 1 <= i <= kMaxGamers
+    if (victim.CX != P.CX || victim.CY != P.CY || i == Num || !victim.Alive) continue;
     victim.Alive = false;
     UpdateG();
     ops_.SetCommentary(Build(commentary_, {victim.Name, texts::kCrushCommentary}));
@@ -96,8 +96,8 @@ void Race::Win(int winner, std::string_view commentaryBefore, std::string_view c
 
 void Race::TurnPassing() {
   const int mover = s_.Curg;
-  UpdateG();
-  if (Life() == 0) {
+  const int alive = UpdateG();  // the walk to the next player changes nobody's life
+  if (alive == 0) {
     ops_.SetCommentary(Build(commentary_, {texts::kNobodyCommentary}));
     const std::string_view name =
         (mover >= 1 && mover <= kMaxGamers) ? std::string_view(G(mover).Name) : std::string_view();
@@ -106,14 +106,14 @@ void Race::TurnPassing() {
     return;
   }
   s_.Curg = static_cast<std::int16_t>(NextAlive(s_.Curg));
-  if (Life() == 1) {
+  if (alive == 1) {
     Win(s_.Curg, "", texts::kCool);
     return;
   }
   s_.Locked = true;
   w_.pauseRunning = true;
   ops_.SetPauseTimer(true);
-  ops_.SetTurnLabel(Build(turnLabel_, {texts::kTurnChange}));
+  ops_.SetTurnLabel(turnChange_);
 }
 
 }  // namespace shm

@@ -8,6 +8,7 @@
 #include "computer.h"
 #include "move.h"
 #include "race_state.h"
+#include "texts.h"
 #include "window_ops.h"
 
 namespace shm {
@@ -96,7 +97,7 @@ class Race {
   // Race window.
   void OpenWindowIfClosed();   // creates the race window (its creation handler included)
   void FLoad();
-  void UpdateG();
+  int UpdateG();  // the number of live players, as Life() gives it
   void BlinkTick();            // TargTimer
   void PauseTick();            // Pause
   void ClearTraces();          // "Очистить следы"
@@ -131,10 +132,10 @@ class Race {
   // or joins the race, so they are rebuilt only then; the others reuse their strings.
   std::string survivors_;
   std::string caption_;
-  std::array<std::string, kMaxGamers> survivorNames_;  // the names the two texts were built from
   std::uint32_t survivorsKey_ = 0;  // alive players and count they were built from
-  bool survivorsBuilt_ = false;
+  bool survivorsBuilt_ = false;  // cleared by FLoad, where names change
   std::string turnLabel_;
+  const std::string turnChange_{texts::kTurnChange};
   std::string remark_;
   std::string message_;
   std::string commentary_;

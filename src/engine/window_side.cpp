@@ -1,6 +1,7 @@
 #include "race.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "text_build.h"
 #include "texts.h"
@@ -89,6 +90,7 @@ void Race::OpenWindowIfClosed() {
 }
 
 void Race::FLoad() {
+  survivorsBuilt_ = false;  // a new or loaded race: its names may differ from the last one's
   ops_.PlaceLabels();
   w_.Mig = false;
   s_.Locked = true;
@@ -113,7 +115,6 @@ void Race::FLoad() {
     const std::string& name = G(s_.Curg).Name;
     ops_.Message(Build(message_, {texts::kPlaceChoose, name}), Icon::Information);
     ops_.SetCaption(Build(caption_, {texts::kPlaceCaption1, name}));
-    survivorsBuilt_ = false;  // the race caption must be built again
     UpdateThink();
     return;
   }
@@ -132,36 +133,31 @@ void Race::FLoad() {
   UpdateThink();
 }
 
-void Race::UpdateG() {
-  // Both texts depend only on who is alive and on the names: rebuilt when one of them changed.
+int Race::UpdateG() {
+  // Both texts depend only on who is alive and on the names. The names change only when a race
+  // begins or is loaded, and both pass through FLoad, which asks for a rebuild; between those,
+  // the texts are rebuilt when somebody has left the race.
   const int count = std::clamp<int>(s_.GamerCount, 0, kMaxGamers);
+  constexpr std::uint32_t kAliveBits = 0x1FEu;  // bit i: player i alive
   std::uint32_t key = std::uint32_t{static_cast<std::uint16_t>(s_.GamerCount)} << 16;
-  bool same = survivorsBuilt_;
-  for (int i = 1; i <= count; ++i) {
-    const Gamer& g = G(i);
-    if (g.Alive) key |= 1u << i;
-    std::string& seen = survivorNames_[static_cast<std::size_t>(i - 1)];
-    if (g.Alive && seen != g.Name) {
-      seen = g.Name;
-      same = false;
-    }
-  }
-  if (!same || key != survivorsKey_) {
+  for (int i = 1; i <= count; ++i)
+    if (G(i).Alive) key |= 1u << i;
+  const int alive = std::popcount(key & kAliveBits);  // as Life() counts them
+  if (!survivorsBuilt_ || key != survivorsKey_) {
     survivorsKey_ = key;
     survivorsBuilt_ = true;
     survivors_.clear();
-    int alive = 0;
     for (int i = 1; i <= count; ++i) {
       if (!G(i).Alive) continue;
       survivors_ += G(i).Name;
       survivors_ += texts::kSurvivorSeparator;
-      ++alive;
     }
     Build(caption_, {texts::kAppTitle, texts::kAliveCount, std::to_string(alive),
                      texts::kDeadCount, std::to_string(s_.GamerCount - alive)});
   }
   ops_.SetSurvivors(survivors_);
   ops_.SetCaption(caption_);
+  return alive;
 }
 
 void Race::PauseTick() {

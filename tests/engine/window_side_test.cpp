@@ -76,6 +76,39 @@ TEST(TargetFrame, CentredOnTheNodeReachedByKeepingTheVelocity) {
   EXPECT_THAT(f.window.calls, ElementsAre("targ(900,0)", "hidetarg()", "hidetarg()"));
 }
 
+// The survivors label and the caption are kept between turns: they must still follow a death
+// in the race and the names of every race that begins or is loaded in the same window.
+TEST(UpdateG, SurvivorsFollowDeathsAndTheNamesOfEachLoadedRace) {
+  Fixture f;
+  f.Setup(3);
+  f.state.MagnitOn = false;
+  const auto last = [&f](const std::string& op) {
+    const auto calls = f.window.Only({op});
+    return calls.empty() ? std::string("none") : calls.back();
+  };
+  f.race.FLoad();
+  EXPECT_EQ(last("lblPovr"), "lblPovr(P1; P2; P3; )");
+  EXPECT_EQ(last("caption"),
+            "caption(Quorvane® Шмякалки™2000 Professional - число играющих: 3, число погибших: 0)");
+
+  f.race.KeyPress('4');  // P1 at rest in the top left corner steps off the board
+  EXPECT_EQ(last("lblPovr"), "lblPovr(P2; P3; )");
+  EXPECT_EQ(last("caption"),
+            "caption(Quorvane® Шмякалки™2000 Professional - число играющих: 2, число погибших: 1)");
+
+  // Another race with other names and the same players alive, as a load leaves them.
+  f.race.ResetRace();
+  f.state.Gamers[2].Name = "Зяблик";
+  f.state.Gamers[3].Name = "Ёжик";
+  f.state.Gamers[1].Alive = false;
+  f.window.Clear();
+  f.race.FLoad();
+  EXPECT_EQ(last("lblPovr"), "lblPovr(Зяблик; Ёжик; )");
+  f.race.PauseTick();
+  f.race.KeyPress('5');
+  EXPECT_EQ(last("lblPovr"), "lblPovr(Зяблик; Ёжик; )");
+}
+
 TEST(FLoad, RaceBranchInItsOrder) {
   Fixture f;
   f.Setup(2, 11, 10);
