@@ -1,7 +1,11 @@
 #include "race_file.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
 #include <exception>
+#include <utility>
 #include <vector>
 
 #include "engine/texts.h"
@@ -18,12 +22,51 @@ QString Key(int i, const char* suffix) {
   return QLatin1Char('N') + QString::number(i) + QLatin1String(suffix);
 }
 
-// A value is one line of the file: a CR in a name would cut it and start a line of its own.
-QString OneLine(const std::string& utf8) {
-  QString line = QString::fromUtf8(utf8);
-  line.replace(QLatin1Char('\r'), QLatin1Char('?'));
-  return line;
-}
+// The text of a race file is written into one string: "key=value" and CR LF for each value.
+class RaceTextWriter {
+ public:
+  explicit RaceTextWriter(int players) { text_.reserve(96 + 128 * players); }
+
+  void Line(QLatin1StringView line) { text_.append(line).append(kCrLf); }
+  void Entry(QLatin1StringView key, std::int64_t value) {
+    text_.append(key).append(QLatin1Char('='));
+    Number(value);
+    text_.append(kCrLf);
+  }
+  // "N" i suffix "=": the keys of player i.
+  void PlayerKey(int i, QLatin1StringView suffix) {
+    text_.append(QLatin1Char('N'));
+    Number(i);
+    text_.append(suffix).append(QLatin1Char('='));
+  }
+  void PlayerEntry(int i, QLatin1StringView suffix, std::int64_t value) {
+    PlayerKey(i, suffix);
+    Number(value);
+    text_.append(kCrLf);
+  }
+  // A value is one line of the file: a CR in a name would cut it and start a line of its own.
+  void PlayerName(int i, const std::string& utf8) {
+    PlayerKey(i, QLatin1StringView());
+    const qsizetype from = text_.size();
+    text_.append(QString::fromUtf8(utf8));
+    for (qsizetype k = from; k < text_.size(); ++k)
+      if (text_[k] == QLatin1Char('\r')) text_[k] = QLatin1Char('?');
+    text_.append(kCrLf);
+  }
+
+  QString Take() { return std::move(text_); }
+
+ private:
+  static constexpr QLatin1StringView kCrLf{"\r\n"};
+
+  void Number(std::int64_t value) {  // as QString::number writes it
+    std::array<char, 24> digits{};
+    const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+    text_.append(QLatin1StringView(digits.data(), end - digits.data()));
+  }
+
+  QString text_;
+};
 
 QList<FileFilter> RaceFilter() {
   return {{Text(filetexts::kRaceFilter), Text(filetexts::kRacePattern)},
@@ -38,30 +81,30 @@ void ShowFailure(MessageBoxes& boxes, std::string_view what, const std::exceptio
 }  // namespace
 
 QString RaceToText(const RaceState& state) {
-  const QString crlf = QStringLiteral("\r\n");
-  QString text = QStringLiteral("[Save]") + crlf;
-  text += QStringLiteral("MW=") + QString::number(state.MW) + crlf;
-  text += QStringLiteral("MH=") + QString::number(state.MH) + crlf;
-  text += QStringLiteral("NUM=") + QString::number(state.GamerCount) + crlf;
-  text += QStringLiteral("Curg=") + QString::number(state.Curg) + crlf;
   const int count = std::clamp<int>(state.GamerCount, 0, kMaxGamers);
+  RaceTextWriter out(count);
+  out.Line(QLatin1StringView("[Save]"));
+  out.Entry(QLatin1StringView("MW"), state.MW);
+  out.Entry(QLatin1StringView("MH"), state.MH);
+  out.Entry(QLatin1StringView("NUM"), state.GamerCount);
+  out.Entry(QLatin1StringView("Curg"), state.Curg);
   for (int i = 1; i <= count; ++i) {
     const Gamer& g = state.Gamers[static_cast<std::size_t>(i)];
-    text += Key(i, "=") + OneLine(g.Name) + crlf;
-    text += Key(i, "A=") + (g.Alive ? QLatin1Char('1') : QLatin1Char('0')) + crlf;
+    out.PlayerName(i, g.Name);
+    out.PlayerEntry(i, QLatin1StringView("A"), g.Alive ? 1 : 0);
     // Only a player the computer plays has this key: a race of people is written as ever,
     // and readers that do not know the key skip it.
     if (g.Computer >= 1 && g.Computer <= kMaxComputerLevel)
-      text += Key(i, "Computer=") + QString::number(g.Computer) + crlf;
+      out.PlayerEntry(i, QLatin1StringView("Computer"), g.Computer);
   }
   for (int i = 1; i <= count; ++i) {
     const Gamer& g = state.Gamers[static_cast<std::size_t>(i)];
-    text += Key(i, "CX=") + QString::number(g.CX) + crlf;
-    text += Key(i, "CY=") + QString::number(g.CY) + crlf;
-    text += Key(i, "CVX=") + QString::number(g.CVX) + crlf;
-    text += Key(i, "CVY=") + QString::number(g.CVY) + crlf;
+    out.PlayerEntry(i, QLatin1StringView("CX"), g.CX);
+    out.PlayerEntry(i, QLatin1StringView("CY"), g.CY);
+    out.PlayerEntry(i, QLatin1StringView("CVX"), g.CVX);
+    out.PlayerEntry(i, QLatin1StringView("CVY"), g.CVY);
   }
-  return text;
+  return out.Take();
 }
 
 namespace {

@@ -135,6 +135,11 @@ KeySet::KeySet(const std::vector<KeyRequest>& keys) {
       byLength_[static_cast<std::size_t>(at - lengths_.begin())].push_back(i);
     }
   }
+  // Each length's keys in the order of their texts, for a binary search of a line's head.
+  for (std::vector<std::size_t>& bucket : byLength_)
+    std::stable_sort(bucket.begin(), bucket.end(), [this](std::size_t a, std::size_t b) {
+      return QStringView(keys_[a].upper) < QStringView(keys_[b].upper);
+    });
 }
 
 // Finds the values of a few keys in a keyed file fed to it block by block, by the rules of
@@ -145,7 +150,7 @@ KeySet::KeySet(const std::vector<KeyRequest>& keys) {
 class KeyedScanner {
  public:
   KeyedScanner(const QString& section, const KeySet& keys)
-      : keys_(keys), found_(keys.keys_.size(), false), values_(keys.keys_.size()) {
+      : keys_(keys), found_(keys.keys_.size(), 0), values_(keys.keys_.size()) {
     if (!section.isEmpty()) {
       header_ = QStringLiteral("[") + UpperText(section) + QStringLiteral("]");
       inSection_ = false;
@@ -183,12 +188,8 @@ class KeyedScanner {
     if (begun_) EndLine();
   }
 
-  std::vector<QString> Values() const {
-    std::vector<QString> values(values_.size());
-    for (std::size_t i = 0; i < values_.size(); ++i)
-      if (!values_[i].isEmpty()) values[i] = FromCodePage(values_[i]);
-    return values;
-  }
+  // The values found, in the order of the keys; the scanner is done with them.
+  std::vector<QString> TakeValues() { return std::move(values_); }
 
  private:
   // Bytes of the current line, without a CR; `ends` when the line ends right after them.
@@ -222,13 +223,21 @@ class KeyedScanner {
       inSection_ = size >= header_.size() && UpperEquals(head, header_);
       return;  // the header line itself holds no entry
     }
+    const QChar* upperOf = UpperOfBytes();
     for (std::size_t l = 0; l < keys_.lengths_.size(); ++l) {
       const qsizetype k = keys_.lengths_[l];
       if (size <= k || head[k] != '=') continue;
-      for (const std::size_t i : keys_.byLength_[l]) {
+      // The keys of this length that the line's head reads as, letter case aside.
+      lineKey_.resize(k);
+      for (qsizetype j = 0; j < k; ++j) lineKey_[j] = upperOf[static_cast<unsigned char>(head[j])];
+      const auto& bucket = keys_.byLength_[l];
+      const auto [first, last] = std::equal_range(bucket.begin(), bucket.end(), QStringView(lineKey_),
+                                                  KeyOrder{keys_.keys_});
+      for (auto at = first; at != last; ++at) {
+        const std::size_t i = *at;
         const KeySet::Key& key = keys_.keys_[i];
-        if (found_[i] || !UpperEquals(head, key.upper)) continue;
-        found_[i] = true;
+        if (found_[i]) continue;
+        found_[i] = 1;
         --remaining_;
         matched_.push_back(i);
         if (key.limit < 0)
@@ -247,7 +256,10 @@ class KeyedScanner {
     if (!classified_) Classify(head_.constData(), head_.size());
     for (const std::size_t i : matched_) {
       const KeySet::Key& key = keys_.keys_[i];
-      values_[i] = capture_.mid(key.upper.size() + 1, key.limit);
+      const qsizetype from = std::min(key.upper.size() + 1, capture_.size());
+      qsizetype size = capture_.size() - from;
+      if (key.limit >= 0) size = std::min(size, key.limit);
+      if (size > 0) values_[i] = FromCodePage(QByteArrayView(capture_).sliced(from, size));
     }
     head_.resize(0);  // keeps its buffer for the next line
     matched_.clear();
@@ -257,11 +269,19 @@ class KeyedScanner {
     done_ = inSection_ && remaining_ == 0;
   }
 
+  // Orders key indices and a line's upper-cased head by text.
+  struct KeyOrder {
+    const std::vector<KeySet::Key>& keys;
+    bool operator()(std::size_t a, QStringView b) const { return QStringView(keys[a].upper) < b; }
+    bool operator()(QStringView a, std::size_t b) const { return a < QStringView(keys[b].upper); }
+  };
+
   const KeySet& keys_;
+  QString lineKey_;  // a line's head read as a key, kept from line to line
   QString header_;          // "[SECTION]", upper-cased; empty without a section
   bool inSection_ = true;   // the header has been found (or none is looked for)
-  std::vector<bool> found_;
-  std::vector<QByteArray> values_;
+  std::vector<char> found_;
+  std::vector<QString> values_;
   std::size_t remaining_ = 0;
   bool done_ = false;
 
@@ -404,14 +424,14 @@ std::vector<QString> ReadValues(const FilePath& path, const QString& section, co
     }
     scanner.Feed(buffer.data(), got);
   }
-  return scanner.Values();
+  return scanner.TakeValues();
 }
 
 std::vector<QString> ReadValuesFrom(QByteArrayView bytes, const QString& section,
                                     const KeySet& keys) {
   KeyedScanner scanner(section, keys);
   if (scanner.Feed(bytes.data(), bytes.size())) scanner.Finish();
-  return scanner.Values();
+  return scanner.TakeValues();
 }
 
 QString ReadValue(const QString& path, const QString& section, const QString& key) {

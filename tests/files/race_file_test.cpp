@@ -96,6 +96,33 @@ TEST_F(RaceFileFixture, YoIsWrittenInTheCodePage) {
   EXPECT_TRUE(written.contains("\r\nN2=\xC1\xEE\xE1\xB8\xF0\r\n"));
 }
 
+// A CR in a name would end its line: it is written as "?". Numbers are written in full, the
+// extremes included.
+TEST_F(RaceFileFixture, NamesStayOnTheirLineAndNumbersAreWrittenInFull) {
+  struct Row {
+    std::string name;
+    std::int32_t cx;
+    const char* nameLine;
+    const char* cxLine;
+  };
+  const std::vector<Row> rows = {
+      {"a\rb", 0, "\r\nN1=a?b\r\n", "\r\nN1CX=0\r\n"},
+      {"\r", -2147483647 - 1, "\r\nN1=?\r\n", "\r\nN1CX=-2147483648\r\n"},
+      {"x\r\ny\r", 2147483647, "\r\nN1=x?\ny?\r\n", "\r\nN1CX=2147483647\r\n"},
+      {"", -300, "\r\nN1=\r\n", "\r\nN1CX=-300\r\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.nameLine);
+    state.GamerCount = 2;
+    state.Gamers[1].Name = row.name;
+    state.Gamers[1].CX = row.cx;
+    const QString text = RaceToText(state);
+    EXPECT_TRUE(text.contains(QString::fromUtf8(row.nameLine)));
+    EXPECT_TRUE(text.contains(QString::fromUtf8(row.cxLine)));
+    EXPECT_EQ(text.count(QLatin1Char('\r')), text.count(QStringLiteral("\r\n")));
+  }
+}
+
 TEST_F(RaceFileFixture, SavingChangesNothing) {
   Fixture f;
   f.Setup(4);
