@@ -30,6 +30,7 @@ BeginRaceResult Race::NewRace(const NewRaceSettings& settings) {
     else
       G(i).Name = box;
   }
+  NamesChanged();  // even when the race is refused below and the last one goes on
   std::int16_t c = settings.columns;
   std::int16_t r = settings.rows;
   s_.MagnitOn = settings.magnitOn;

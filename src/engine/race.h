@@ -86,6 +86,8 @@ class Race {
   // Remarks.
   int GetRandomSchet();
   void ShowMes(const std::string& Mes);
+  // ShowMes of the player's name, from the texts kept for the player.
+  void ShowMesOf(int player);
   void ShowPhrase(int N);
 
   // Board drawing.
@@ -133,9 +135,20 @@ class Race {
   std::string survivors_;
   std::string caption_;
   std::uint32_t survivorsKey_ = 0;  // alive players and count they were built from
-  bool survivorsBuilt_ = false;  // cleared by FLoad, where names change
-  std::string turnLabel_;
+  bool survivorsBuilt_ = false;  // cleared by NamesChanged
   const std::string turnChange_{texts::kTurnChange};
+  // Each player's turn label and remarks (as ShowMes makes them), built when first shown and
+  // kept until NamesChanged.
+  struct TurnTexts {
+    std::string label;
+    std::array<std::string, texts::kTurnRemarks.size()> remarks;
+    std::uint32_t built = 0;  // bit 0: the label; bit r: remark r (1 to 8)
+  };
+  std::array<TurnTexts, kMaxGamers + 1> turnTexts_;
+  const std::string& TurnLabelOf(int player);
+  // The kept texts that hold names are built again when next shown: called where names are
+  // set (a new race, FLoad of a loaded one).
+  void NamesChanged();
   std::string remark_;
   std::string message_;
   std::string commentary_;

@@ -19,6 +19,27 @@ void Race::ShowMes(const std::string& Mes) {
   ops_.SetCommentary(Build(remark_, {remark.before, Mes, remark.after}));
 }
 
+void Race::ShowMesOf(int player) {
+  const int r = GetRandomSchet();  // the same draw as ShowMes makes
+  TurnTexts& t = turnTexts_.at(static_cast<std::size_t>(player));
+  std::string& remark = t.remarks[static_cast<std::size_t>(r - 1)];
+  if ((t.built & (1u << r)) == 0) {
+    const auto& parts = texts::kTurnRemarks[static_cast<std::size_t>(r - 1)];
+    Build(remark, {parts.before, G(player).Name, parts.after});
+    t.built |= 1u << r;
+  }
+  ops_.SetCommentary(remark);
+}
+
+const std::string& Race::TurnLabelOf(int player) {
+  TurnTexts& t = turnTexts_.at(static_cast<std::size_t>(player));
+  if ((t.built & 1u) == 0) {
+    Build(t.label, {texts::kTurnLabel, G(player).Name});
+    t.built |= 1u;
+  }
+  return t.label;
+}
+
 void Race::ShowPhrase(int N) {
   const auto phrase = texts::kPhrases[static_cast<std::size_t>(GetRandomSchet() - 1)];
   ops_.Message(Build(message_, {G(N).Name, phrase}), Icon::None);

@@ -1,7 +1,6 @@
 #include "race.h"
 
 #include <algorithm>
-#include <bit>
 
 #include "text_build.h"
 #include "texts.h"
@@ -32,9 +31,8 @@ void Race::GamerStart(int Num) {
   ops_.SetFillColor(Colour(Num));
   ops_.Circle(g.CX, g.CY, kDotRadius, Colour(Num));
   NormaliseCurg();
-  const std::string& name = G(s_.Curg).Name;
-  ops_.SetTurnLabel(Build(turnLabel_, {texts::kTurnLabel, name}));
-  ShowMes(name);
+  ops_.SetTurnLabel(TurnLabelOf(s_.Curg));
+  ShowMesOf(s_.Curg);
 }
 
 void Race::ShowTarg(int Num) {
@@ -90,7 +88,7 @@ void Race::OpenWindowIfClosed() {
 }
 
 void Race::FLoad() {
-  survivorsBuilt_ = false;  // a new or loaded race: its names may differ from the last one's
+  NamesChanged();  // a loaded race: its names may differ from the last one's
   ops_.PlaceLabels();
   w_.Mig = false;
   s_.Locked = true;
@@ -133,16 +131,22 @@ void Race::FLoad() {
   UpdateThink();
 }
 
+void Race::NamesChanged() {
+  survivorsBuilt_ = false;
+  for (TurnTexts& t : turnTexts_) t.built = 0;
+}
+
 int Race::UpdateG() {
-  // Both texts depend only on who is alive and on the names. The names change only when a race
-  // begins or is loaded, and both pass through FLoad, which asks for a rebuild; between those,
-  // the texts are rebuilt when somebody has left the race.
+  // Both texts depend only on who is alive and on the names: rebuilt when somebody has left
+  // the race and after NamesChanged.
   const int count = std::clamp<int>(s_.GamerCount, 0, kMaxGamers);
-  constexpr std::uint32_t kAliveBits = 0x1FEu;  // bit i: player i alive
   std::uint32_t key = std::uint32_t{static_cast<std::uint16_t>(s_.GamerCount)} << 16;
-  for (int i = 1; i <= count; ++i)
-    if (G(i).Alive) key |= 1u << i;
-  const int alive = std::popcount(key & kAliveBits);  // as Life() counts them
+  int alive = 0;  // as Life() counts them
+  for (int i = 1; i <= count; ++i) {
+    if (!s_.Gamers[static_cast<std::size_t>(i)].Alive) continue;  // 1 <= i <= kMaxGamers
+    key |= 1u << i;
+    ++alive;
+  }
   if (!survivorsBuilt_ || key != survivorsKey_) {
     survivorsKey_ = key;
     survivorsBuilt_ = true;
@@ -165,9 +169,8 @@ void Race::PauseTick() {
   w_.pauseRunning = false;
   ops_.SetPauseTimer(false);
   NormaliseCurg();
-  const std::string& name = G(s_.Curg).Name;
-  ops_.SetTurnLabel(Build(turnLabel_, {texts::kTurnLabel, name}));
-  ShowMes(name);
+  ops_.SetTurnLabel(TurnLabelOf(s_.Curg));
+  ShowMesOf(s_.Curg);
   s_.Locked = false;
   ShowTarg(s_.Curg);
   StartBlink();

@@ -40,6 +40,35 @@ INSTANTIATE_TEST_SUITE_P(
                       RemarkCase{8, "Горшок Зяблик близко....", ", так тебе и надо!"}),
     [](const auto& row) { return "draw" + std::to_string(row.param.draw); });
 
+// The remarks kept for each player are what ShowMes makes of the player's name: when first
+// built, when shown again, and after a new race has renamed the players.
+TEST(Remarks, KeptRemarksAreThoseOfTheNamesNow) {
+  Fixture f;
+  f.Setup(3);
+  const auto check = [&f](const char* when) {
+    for (int p = 1; p <= 3; ++p) {
+      for (int draw = 1; draw <= 8; ++draw) {
+        SCOPED_TRACE(std::string(when) + " player " + std::to_string(p) + " draw " + std::to_string(draw));
+        f.window.Clear();
+        f.window.draws = {draw, draw};
+        f.race.ShowMesOf(p);
+        f.race.ShowMes(f.state.Gamers[static_cast<std::size_t>(p)].Name);
+        ASSERT_EQ(f.window.calls.size(), 2U);
+        EXPECT_EQ(f.window.calls[0], f.window.calls[1]);
+      }
+    }
+  };
+  check("built");
+  check("kept");
+  NewRaceSettings settings;
+  settings.gamerCount = 3;
+  settings.names = {"Ёжик", "", "Бобёр"};
+  settings.columns = 3;  // refused: the race goes on, with the names of the boxes
+  EXPECT_FALSE(f.race.NewRace(settings).started);
+  EXPECT_EQ(f.state.Gamers[2].Name, "Игрок 2");
+  check("renamed");
+}
+
 TEST(Remarks, EmptyNameGivesTheFixedPartsAlone) {
   Fixture f;
   f.Setup(2);
