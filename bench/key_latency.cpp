@@ -147,6 +147,7 @@ int main(int argc, char* argv[]) {
   std::mt19937 gen(2092);
 
   std::vector<double> ms;
+  std::vector<double> firstKeys;  // the first key of each race
   std::vector<double> cpu;
   ms.reserve(static_cast<std::size_t>(moves));
   cpu.reserve(static_cast<std::size_t>(moves));
@@ -165,6 +166,7 @@ int main(int argc, char* argv[]) {
       QApplication::processEvents();
       QApplication::sendPostedEvents();
     }
+    const std::size_t first = ms.size();
     while (host.Window() == w && static_cast<int>(ms.size()) < moves) {
       const int code = ChooseKey(state, gen);
       const double cpu0 = ThreadCpuMs();
@@ -179,6 +181,7 @@ int main(int argc, char* argv[]) {
       if (w->Pause()->isActive()) QMetaObject::invokeMethod(w->Pause(), "timeout");
       QApplication::processEvents();
     }
+    if (ms.size() > first) firstKeys.push_back(ms[first]);
     if (host.Window() == w) race.EndRace();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
@@ -198,5 +201,9 @@ int main(int argc, char* argv[]) {
               Percentile(ms, 0.5), mean(ms), Percentile(ms, 0.99), Percentile(ms, 1.0));
   std::printf("key to picture, CPU:  median %.3f ms, mean %.3f ms, p99 %.3f ms, max %.3f ms\n",
               Percentile(cpu, 0.5), mean(cpu), Percentile(cpu, 0.99), Percentile(cpu, 1.0));
+  // The first key after a race window is shown meets a window system that has not drawn the
+  // window's whole area since it was mapped; it is counted above and shown on its own here.
+  std::printf("first key of a race, wall: max %.3f ms over %zu race(s)\n",
+              firstKeys.empty() ? 0.0 : Percentile(firstKeys, 1.0), firstKeys.size());
   return 0;
 }
