@@ -214,12 +214,19 @@ void BoardView::Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int
 }
 
 void BoardView::Circle(std::int64_t x, std::int64_t y, int radius, Paint outline) {
-  const QPointF centre = scale_.Point(D(x), D(y));
-  const double rx = scale_.X(radius);
-  const double ry = scale_.Y(radius);
-  const QRectF area(centre.x() - rx, centre.y() - ry, 2 * rx, 2 * ry);
+  const Op op{true, x, y, radius, 0, outline, fillStyle_ == FillStyle::Solid, fillColour_};
+  const QRectF area = OpBox(op);
   if (!area.intersects(Bounds())) return;
-  Record(Op{true, x, y, radius, 0, outline, fillStyle_ == FillStyle::Solid, fillColour_}, area);
+  Record(op, area);
+}
+
+QRectF BoardView::OpBox(const Op& op) const {
+  if (!op.circle)
+    return QRectF(scale_.Point(D(op.x1), D(op.y1)), scale_.Point(D(op.x2), D(op.y2))).normalized();
+  const QPointF centre = scale_.Point(D(op.x1), D(op.y1));
+  const double rx = scale_.X(D(op.x2));
+  const double ry = scale_.Y(D(op.x2));
+  return {centre.x() - rx, centre.y() - ry, 2 * rx, 2 * ry};
 }
 
 QColor BoardView::Colour(Paint paint) const {
@@ -519,20 +526,8 @@ void BoardView::RenderView() {
   const QRectF visible(QPointF(offset) / zoom_, QSizeF(size()) / zoom_);
   const QRectF wanted = visible.adjusted(-3, -3, 3, 3);
   const Look look = ViewLook();
-  for (const Op& op : ops_) {
-    QRectF box;
-    if (op.circle) {
-      const QPointF c = scale_.Point(D(op.x1), D(op.y1));
-      const double rx = scale_.X(D(op.x2));
-      const double ry = scale_.Y(D(op.x2));
-      box = QRectF(c.x() - rx, c.y() - ry, 2 * rx, 2 * ry);
-    } else {
-      box = QRectF(scale_.Point(D(op.x1), D(op.y1)), scale_.Point(D(op.x2), D(op.y2)))
-                .normalized();
-    }
-    if (!box.adjusted(-1, -1, 1, 1).intersects(wanted)) continue;
-    Draw(painter, op, look);
-  }
+  for (const Op& op : ops_)
+    if (OpBox(op).adjusted(-1, -1, 1, 1).intersects(wanted)) Draw(painter, op, look);
 }
 
 // ---------------------------------------------------------------- zoom

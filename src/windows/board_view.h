@@ -148,6 +148,8 @@ class BoardView final : public QWidget {
   QRectF Bounds() const;  // the picture in logical pixels, with a margin for pen widths
   void GrowPicture(QSize logicalSize);
   void Draw(QPainter& painter, const Op& op, const Look& look) const;
+  // Where an operation draws at zoom 1 (a line's box before clipping, a circle's bounds).
+  QRectF OpBox(const Op& op) const;
   void Record(const Op& op, const QRectF& area);
   void DrawOverlays(QPainter& painter, const Look& look) const;
   void Touch(const QRectF& area);
