@@ -13,6 +13,7 @@
 
 #include "engine/texts.h"
 #include "files/race_file.h"
+#include "files/terminal.h"
 #include "platform/preferences.h"
 #include "platform/victory_sound.h"
 #include "windows/frm_options.h"
@@ -21,8 +22,7 @@
 namespace shm {
 
 QString SettingsFilePath() {
-  return ConfigFolder() + QLatin1Char('/') + QString::fromUtf8(kCfgPath.data(),
-                                                               static_cast<qsizetype>(kCfgPath.size()));
+  return ConfigFolder() + QLatin1Char('/') + Text(kCfgPath);
 }
 
 CommandLine ParseCommandLine(const QStringList& arguments) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "board_limits.h"
 #include "text_build.h"
 #include "texts.h"
 
@@ -36,18 +37,18 @@ BeginRaceResult Race::NewRace(const NewRaceSettings& settings) {
   s_.MagnitOn = settings.magnitOn;
 
   const TwipSize outer = ops_.OuterSize();
-  const double colsBound = outer.width / 300.0 - 1;
-  const double rowsBound = outer.height / 300.0 - 5;
+  const double colsBound = MostColumns<double>(outer);
+  const double rowsBound = MostRows<double>(outer, kNewRaceLimits);
   if (settings.maxMap) {
     c = RoundHalfEven16(colsBound);
     r = RoundHalfEven16(rowsBound);
   } else {
     std::string_view refusal;
-    if (c < 11)
+    if (c < kNewRaceLimits.minColumns)
       refusal = texts::kTooFewColumns;
     else if (c > colsBound)
       refusal = texts::kTooManyColumns;
-    else if (r < 10)
+    else if (r < kNewRaceLimits.minRows)
       refusal = texts::kTooFewRows;
     else if (r > rowsBound)
       refusal = texts::kTooManyRows;

@@ -10,7 +10,7 @@ namespace shm {
 void Race::ManualPos(int /*N*/, int NVX, int NVY) {
   const std::int64_t top = std::int64_t{w_.cursorTop} + NVY;
   const std::int64_t left = std::int64_t{w_.cursorLeft} + NVX;
-  if (left < -150 || top < -150 || left > std::int64_t{s_.MW} * kStep ||
+  if (left < -kCursorToNode || top < -kCursorToNode || left > std::int64_t{s_.MW} * kStep ||
       top > std::int64_t{s_.MH} * kStep) {
     ops_.Message(std::string(texts::kPlaceEdge), Icon::Exclamation);
     return;
@@ -22,8 +22,8 @@ void Race::ManualPos(int /*N*/, int NVX, int NVY) {
 
 void Race::SetPos() {
   NormaliseCurg();
-  const std::int32_t x = w_.cursorLeft + 150;
-  const std::int32_t y = w_.cursorTop + 150;
+  const std::int32_t x = w_.cursorLeft + kCursorToNode;
+  const std::int32_t y = w_.cursorTop + kCursorToNode;
   for (int i = 1; i <= s_.Curg; ++i) {
     if (G(i).CX == x && G(i).CY == y) {
       ops_.Message(Build(message_, {texts::kPlaceTaken, G(i).Name}), Icon::None);

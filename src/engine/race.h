@@ -13,6 +13,10 @@
 
 namespace shm {
 
+// The placement cursor is placed by its top left corner, this far up and to the left of the node
+// it stands on.
+inline constexpr std::int32_t kCursorToNode = 150;
+
 // What the race window holds of its own. Every time the window is created it takes these
 // values again.
 struct RaceWindowModel {
@@ -23,9 +27,13 @@ struct RaceWindowModel {
   bool thinkRunning = false;   // the think timer of the computer's players
   bool targVisible = false;
   bool cursorVisible = false;
-  std::int32_t cursorLeft = -150;  // placement cursor, top left corner; its node is +150
-  std::int32_t cursorTop = -150;
+  std::int32_t cursorLeft = -kCursorToNode;  // placement cursor, top left corner
+  std::int32_t cursorTop = -kCursorToNode;
   FieldRect field;
+
+  // The node the placement cursor stands on.
+  std::int64_t CursorNodeX() const { return std::int64_t{cursorLeft} + kCursorToNode; }
+  std::int64_t CursorNodeY() const { return std::int64_t{cursorTop} + kCursorToNode; }
 };
 
 // The options window's controls as a new race reads them.
@@ -117,7 +125,7 @@ class Race {
   void StopBlink();
   void TurnPassing();
   void Win(int winner, std::string_view commentaryBefore, std::string_view commentaryAfter);
-  int NextAlive(int from);
+  int NextAlive(int from) const;
   void NormaliseCurg();
   void Closing();
   void HandleKey(int code);

@@ -9,14 +9,9 @@
 namespace shm {
 
 int Race::Mover() const {
-  const int count = std::clamp<int>(s_.GamerCount, 1, kMaxGamers);
-  int c = (s_.Curg < 1 || s_.Curg > s_.GamerCount) ? 1 : s_.Curg;
+  const int c = (s_.Curg < 1 || s_.Curg > s_.GamerCount) ? 1 : s_.Curg;
   if (!s_.Placed || s_.Gamers[static_cast<std::size_t>(c)].Alive || Life() == 0) return c;
-  for (int tries = 0; tries < count; ++tries) {
-    c = c % count + 1;
-    if (s_.Gamers[static_cast<std::size_t>(c)].Alive) break;
-  }
-  return c;
+  return NextAlive(c);
 }
 
 // Without a computer to play them (no advisor), the computer's slots are played at the keyboard.

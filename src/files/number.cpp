@@ -8,6 +8,7 @@
 
 #include "file_failure.h"
 #include "file_texts.h"
+#include "terminal.h"
 
 namespace shm {
 
@@ -16,8 +17,7 @@ namespace {
 bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 [[noreturn]] void Overflow() {
-  throw FileFailure(QString::fromUtf8(filetexts::kOverflow.data(),
-                                      static_cast<qsizetype>(filetexts::kOverflow.size())));
+  throw FileFailure(Text(filetexts::kOverflow));
 }
 
 template <typename Int>

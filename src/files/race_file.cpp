@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/board_limits.h"
 #include "engine/texts.h"
 #include "file_texts.h"
 #include "number.h"
@@ -190,20 +191,20 @@ void StartLoadedRace(Race& race, RaceWindowOps& ops, const RaceFileValues& v,
   s.XOn = options.xOn;
   s.SelTargOn = options.selTargOn;
 
-  // The load's own bounds, computed in single precision as the window reports its size.
+  // The load's own limits (board_limits.h says how they differ from a new race's).
   const TwipSize outer = ops.OuterSize();
-  const float maxColumns = static_cast<float>(outer.width) / 300.0F - 1.0F;
-  const float maxRows = static_cast<float>(outer.height) / 300.0F - 4.0F;
-  if (s.MW < 6) {
+  const float maxColumns = MostColumns<float>(outer);
+  const float maxRows = MostRows<float>(outer, kLoadLimits);
+  if (s.MW < kLoadLimits.minColumns) {
     ops.Message(std::string(texts::kTooFewColumns), Icon::Information);
-    s.MW = 6;
+    s.MW = static_cast<std::int16_t>(kLoadLimits.minColumns);
   } else if (static_cast<float>(s.MW) > maxColumns) {
     ops.Message(std::string(texts::kTooManyColumns), Icon::Information);
     s.MW = RoundHalfEven16(maxColumns);
   }
-  if (s.MH < 6) {
+  if (s.MH < kLoadLimits.minRows) {
     ops.Message(std::string(texts::kTooFewRows), Icon::Information);
-    s.MH = 6;
+    s.MH = static_cast<std::int16_t>(kLoadLimits.minRows);
   } else if (static_cast<float>(s.MH) > maxRows) {
     ops.Message(std::string(texts::kTooManyRows), Icon::Information);
     s.MH = RoundHalfEven16(maxRows);

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "engine/texts.h"
+#include "files/terminal.h"
 #include "platform/platform_texts.h"
 
 namespace shm {
@@ -38,12 +39,9 @@ QtMessageBoxes::~QtMessageBoxes() {
 
 Answer QtMessageBoxes::Message(const std::string& text, Icon icon, Buttons buttons,
                                const std::string& title) {
-  const QString caption = title.empty()
-                              ? QString::fromUtf8(texts::kAppTitle.data(),
-                                                  static_cast<qsizetype>(texts::kAppTitle.size()))
-                              : QString::fromStdString(title);
+  const QString caption = Text(title.empty() ? texts::kAppTitle : std::string_view(title));
   // Texts join CR LF pairs; names come from files, so nothing is read as markup.
-  QString body = QString::fromStdString(text);
+  QString body = Text(text);
   body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 
   QMessageBox box(ToQt(icon), caption, body, QMessageBox::NoButton, Owner());
@@ -54,13 +52,13 @@ Answer QtMessageBoxes::Message(const std::string& text, Icon icon, Buttons butto
   if (buttons == Buttons::YesNo) {
     yes = box.addButton(QMessageBox::Yes);
     no = box.addButton(QMessageBox::No);
-    yes->setText(QString::fromUtf8(platform_texts::kYes));
-    no->setText(QString::fromUtf8(platform_texts::kNo));
+    yes->setText(Text(platform_texts::kYes));
+    no->setText(Text(platform_texts::kNo));
     box.setDefaultButton(yes);
     box.setEscapeButton(no);
   } else {
     QPushButton* ok = box.addButton(QMessageBox::Ok);
-    ok->setText(QString::fromUtf8(platform_texts::kOk));
+    ok->setText(Text(platform_texts::kOk));
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
   }

@@ -82,15 +82,12 @@ int PlacementStep(std::int64_t cursorX, std::int64_t cursorY, const StartPoint& 
   const int h = Sign(target.x - cursorX);
   const int v = -Sign(target.y - cursorY);  // v points upwards, y downwards
   if (h == 0 && v == 0) return kKeyEnter;
-  for (int d = 1; d <= 9; ++d)
-    if (kKeyTable[static_cast<std::size_t>(d - 1)].h == h && kKeyTable[static_cast<std::size_t>(d - 1)].v == v)
-      return kKeyOne - 1 + d;
-  return kKeyEnter;
+  return KeyCodeOf(h, v);
 }
 
 int ComputerPlayers::PlacementKey(const Race& race, int player) {
   const RaceWindowModel& w = race.Window();
-  return PlacementStep(std::int64_t{w.cursorLeft} + 150, std::int64_t{w.cursorTop} + 150,
+  return PlacementStep(w.CursorNodeX(), w.CursorNodeY(),
                        PlacementTarget(race.State(), player));
 }
 

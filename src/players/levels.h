@@ -39,7 +39,7 @@ int Level3Key(const Situation& s, DoomedAnalysis& doomed, Dice& dice);
 inline constexpr int kLevel3Depth = 3;
 
 // The nodes the other live players can land on with their next move: bit i of an entry is
-// player i. Indexed by node (x / 300) + (y / 300) * (MW + 1).
+// player i. Indexed by node (x / kStep) + (y / kStep) * (MW + 1).
 std::uint16_t ThreatAt(const Situation& s, std::int64_t x, std::int64_t y);
 
 }  // namespace shm::players

@@ -616,8 +616,8 @@ void BoardView::Relayout() {
   vbar_->setRange(0, std::max(0, static_cast<int>(std::ceil(tall)) - viewH));
   hbar_->setPageStep(std::max(1, viewW));
   vbar_->setPageStep(std::max(1, viewH));
-  hbar_->setSingleStep(std::max(1, static_cast<int>(scale_.X(300) * zoom_)));
-  vbar_->setSingleStep(std::max(1, static_cast<int>(scale_.Y(300) * zoom_)));
+  hbar_->setSingleStep(std::max(1, static_cast<int>(scale_.X(kStep) * zoom_)));
+  vbar_->setSingleStep(std::max(1, static_cast<int>(scale_.Y(kStep) * zoom_)));
   hbar_->raise();
   vbar_->raise();
   relayingOut_ = false;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/race.h"
 #include "engine/window_ops.h"
 #include "platform/twips.h"
 
@@ -99,7 +100,7 @@ class BoardView final : public QWidget {
   void ShowField(const FieldRect& field);
   const FieldRect& Field() const { return field_; }
 
-  // The board's size in twips (columns and rows times 300): what "fit the window" fits.
+  // The board's size in twips (columns and rows times kStep): what "fit the window" fits.
   void SetBoardTwips(std::int64_t width, std::int64_t height);
 
   // Zoom: the steps, back to 1, or the largest zoom at which the board fits above the labels.
@@ -180,8 +181,8 @@ class BoardView final : public QWidget {
   bool targVisible_ = false;
   std::vector<NodeMark> marks_;
   bool cursorVisible_ = false;
-  std::int32_t cursorLeft_ = -150;
-  std::int32_t cursorTop_ = -150;
+  std::int32_t cursorLeft_ = -kCursorToNode;
+  std::int32_t cursorTop_ = -kCursorToNode;
   FieldRect field_;
 
   std::int64_t boardWidth_ = 0;

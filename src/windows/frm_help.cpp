@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 
+#include "files/terminal.h"
 #include "ui_frm_help.h"
 #include "windows/design_widgets.h"
 #include "windows/help_text.h"
@@ -21,8 +22,7 @@ frmHelp::frmHelp(QWidget* parent)
 
   // The text box shows lines, not line ends: every CR LF of the text becomes a line break, so
   // the last line is followed by an empty one, as in a box that holds the text as it is.
-  QString text = QString::fromUtf8(helptext::kHelpText.data(),
-                                   static_cast<qsizetype>(helptext::kHelpText.size()));
+  QString text = Text(helptext::kHelpText);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   ui_->Text1->setPlainText(text);
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/keys.h"
 #include "engine/texts.h"
 #include "files/terminal.h"
 #include "windows/race_input.h"
@@ -49,9 +50,9 @@ int RaceKeyCode(const QKeyEvent& event) {
   if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return -1;
   switch (event.key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Space: return 32;
+    case Qt::Key_Enter: return kKeyEnter;
+    case Qt::Key_Escape: return kKeyEsc;
+    case Qt::Key_Space: return kKeySpace;
     default: break;
   }
   // The character, not the key: the keypad gives digits only with NumLock on.
@@ -225,7 +226,7 @@ void frmMain::OnBoardClick(QPointF twips, bool twice) {
   // The frame is up only while the mover may press a key.
   if (twice || !board->TargVisible()) return;
   const BoardView::TargLine& top = board->Targ()[2];  // from the frame's top left corner
-  const int code = NodeKeyCode(top.x1 + 300, top.y1 + 300, twips.x(), twips.y());
+  const int code = NodeKeyCode(top.x1 + kStep, top.y1 + kStep, twips.x(), twips.y());
   if (code >= 0) emit keyCode(code);
 }
 

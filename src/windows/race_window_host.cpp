@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cmath>
 
+#include "engine/keys.h"
+#include "files/terminal.h"
 #include "windows/design_widgets.h"
 
 namespace shm {
@@ -21,8 +23,6 @@ const QString kZoomKey = QStringLiteral("board/zoom");
 const QString kFitKey = QStringLiteral("board/fitWindow");
 const QString kColourBlindKey = QStringLiteral("board/colourBlindPalette");
 const QString kDangerKey = QStringLiteral("board/dangerMarks");
-
-QString Text(const std::string& text) { return QString::fromStdString(text); }
 
 // A label repaints only when its text really changes: the survivors and the caption are set
 // after every move, and mostly to what they already say.
@@ -346,18 +346,17 @@ void RaceWindowHost::OnPlacementClick(std::int64_t x, std::int64_t y, bool twice
   const RaceState& s = race_->State();
   if (s.Locked || s.Placed) return;
   // Key 5 first: it stops what a key stops and leaves the cursor where it is.
-  race_->KeyPress('5');
+  race_->KeyPress(kKeyFive);
   const RaceWindowModel& w = race_->Window();
-  const std::int64_t dx = x - (std::int64_t{w.cursorLeft} + 150);
-  const std::int64_t dy = y - (std::int64_t{w.cursorTop} + 150);
+  const std::int64_t dx = x - w.CursorNodeX();
+  const std::int64_t dy = y - w.CursorNodeY();
   const std::int64_t limit = 1'000'000'000;
   if (dx != 0 || dy != 0)
     race_->ManualPos(s.Curg, static_cast<int>(std::clamp(dx, -limit, limit)),
                      static_cast<int>(std::clamp(dy, -limit, limit)));
   if (!twice || !window_) return;
   const RaceWindowModel& after = race_->Window();
-  if (std::int64_t{after.cursorLeft} + 150 == x && std::int64_t{after.cursorTop} + 150 == y)
-    race_->KeyPress(13);
+  if (after.CursorNodeX() == x && after.CursorNodeY() == y) race_->KeyPress(kKeyEnter);
 }
 
 void RaceWindowHost::OnMenu(frmMain::MenuItem item) {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "engine/keys.h"
+
 namespace shm {
 
 namespace {
@@ -88,17 +90,16 @@ int LetterBlockCode(ScanCodes set, std::uint32_t scanCode) {
 
 std::int64_t NearestNode(double twips) {
   // Clicks land on the window, far inside these limits; the clamp keeps the cast defined.
-  const double steps = std::clamp(std::round(twips / 300.0), -1e12, 1e12);
-  return static_cast<std::int64_t>(steps) * 300;
+  const double steps = std::clamp(std::round(twips / kStep), -1e12, 1e12);
+  return static_cast<std::int64_t>(steps) * kStep;
 }
 
 int NodeKeyCode(std::int64_t centreX, std::int64_t centreY, double clickX, double clickY) {
   // The nine nodes are the centre and its neighbours one step away, wherever the centre is.
-  const std::int64_t h = NearestNode(clickX - static_cast<double>(centreX)) / 300;
-  const std::int64_t down = NearestNode(clickY - static_cast<double>(centreY)) / 300;
+  const std::int64_t h = NearestNode(clickX - static_cast<double>(centreX)) / kStep;
+  const std::int64_t down = NearestNode(clickY - static_cast<double>(centreY)) / kStep;
   if (h < -1 || h > 1 || down < -1 || down > 1) return -1;
-  // The keypad's layout: 7 8 9 on top, y grows downwards.
-  return static_cast<int>('5' + h - 3 * down);
+  return KeyCodeOf(static_cast<int>(h), static_cast<int>(-down));  // the keys' v points upwards
 }
 
 }  // namespace shm

@@ -36,7 +36,7 @@ char LatinLetter(ScanCodes set, std::uint32_t scanCode);
 // mnemonics are reached by position while a Latin layout is active.
 char16_t RussianLetter(char latin);
 
-// The grid node nearest to a point, one coordinate in twips (the nodes are 300 twips apart).
+// The grid node nearest to a point, one coordinate in twips (the nodes are kStep apart).
 std::int64_t NearestNode(double twips);
 
 // A click on the board in a race: the code of the key whose move reaches the node nearest to
