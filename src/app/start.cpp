@@ -79,10 +79,7 @@ void OpenAfterSplash(frmOptions& options, Race& race, RaceWindowOps& ops, const 
   // Queued: the options window is shown and the splash has closed before the race opens.
   QObject::connect(
       splash, &frmSplash::handOver, &options,
-      [&options, &race, &ops, path] {
-        race.State().Saving = false;
-        OpenRaceFrom(race, ops, path, options.ChosenLoadOptions());
-      },
+      [&options, &race, &ops, path] { OpenRaceFrom(race, ops, path, options.ChosenLoadOptions()); },
       Qt::QueuedConnection);
 }
 

@@ -11,10 +11,8 @@ namespace shm {
 // The new-race button's handler and BeginRace.
 BeginRaceResult Race::NewRace(const NewRaceSettings& settings) {
   for (int i = 1; i <= kMaxGamers; ++i) {
-    // A slot the computer plays is not played at this keyboard.
     const int level = std::clamp(settings.computer[static_cast<std::size_t>(i - 1)], 0, kMaxComputerLevel);
     G(i).Computer = static_cast<std::int16_t>(level);
-    G(i).Local = level == 0;
   }
   s_.Curg = 1;
 

@@ -93,8 +93,7 @@ class Race {
 
   // Remarks.
   int GetRandomSchet();
-  void ShowMes(const std::string& Mes);
-  // ShowMes of the player's name, from the texts kept for the player.
+  // ShowMes: a remark about the player, from the texts kept for the player.
   void ShowMesOf(int player);
   void ShowPhrase(int N);
 
@@ -157,7 +156,6 @@ class Race {
   // The kept texts that hold names are built again when next shown: called where names are
   // set (a new race, FLoad of a loaded one).
   void NamesChanged();
-  std::string remark_;
   std::string message_;
   std::string commentary_;
 };

@@ -8,15 +8,13 @@ namespace shm {
 
 // One player. Positions and velocities are in twips; y grows downwards.
 struct Gamer {
-  bool Local = false;
   std::int32_t CX = 0;
   std::int32_t CY = 0;
   std::string Name;  // UTF-8
   std::int32_t CVX = 0;
   std::int32_t CVY = 0;
   bool Alive = false;
-  // Who plays the slot: 0 a person at this keyboard, 1 to 3 the computer at that level. A new
-  // race sets `Local` False in the slots the computer plays.
+  // Who plays the slot: 0 a person at this keyboard, 1 to 3 the computer at that level.
   std::int16_t Computer = 0;
 };
 
@@ -45,7 +43,6 @@ struct RaceState {
   bool HatchMagnit = false;
   bool Locked = false;
   bool Placed = false;
-  bool Saving = false;
   bool DangerOn = false;  // the danger marks on the target frame's nodes
 };
 

@@ -14,13 +14,8 @@ int Race::GetRandomSchet() {
   return std::clamp(static_cast<int>(8.0 * r) + 1, 1, 8);  // 8r lies in [0, 8): the cast is the floor
 }
 
-void Race::ShowMes(const std::string& Mes) {
-  const auto& remark = texts::kTurnRemarks[static_cast<std::size_t>(GetRandomSchet() - 1)];
-  ops_.SetCommentary(Build(remark_, {remark.before, Mes, remark.after}));
-}
-
 void Race::ShowMesOf(int player) {
-  const int r = GetRandomSchet();  // the same draw as ShowMes makes
+  const int r = GetRandomSchet();
   TurnTexts& t = turnTexts_.at(static_cast<std::size_t>(player));
   std::string& remark = t.remarks[static_cast<std::size_t>(r - 1)];
   if ((t.built & (1u << r)) == 0) {

@@ -227,7 +227,6 @@ void StartLoadedRace(Race& race, RaceWindowOps& ops, const RaceFileValues& v,
     const int forced = std::clamp(options.computer[static_cast<std::size_t>(i - 1)], 0, kMaxComputerLevel);
     const int stored = i <= v.gamerCount ? v.gamers[static_cast<std::size_t>(i)].computer : 0;
     g.Computer = static_cast<std::int16_t>(forced != 0 ? forced : stored);
-    g.Local = g.Computer == 0;  // a slot the computer plays is not played at this keyboard
   }
   // The race window uses the slot Curg at once: a stored turn of no player of this race
   // goes to player 1.
@@ -274,7 +273,6 @@ void OpenRaceFrom(Race& race, RaceWindowOps& ops, const FilePath& path,
 }
 
 void SaveRaceAs(RaceState& state, MessageBoxes& boxes, FileDialogs& dialogs, QObject* owner) {
-  state.Saving = true;
   const QString path = dialogs.ShowSave(owner, RaceFilter(), Text(filetexts::kDialogTitle),
                                         Text(filetexts::kDefaultExtension));
   if (path.isEmpty()) return;
@@ -283,7 +281,6 @@ void SaveRaceAs(RaceState& state, MessageBoxes& boxes, FileDialogs& dialogs, QOb
 
 void OpenRace(Race& race, RaceWindowOps& ops, FileDialogs& dialogs, QObject* owner,
               const LoadOptions& options) {
-  race.State().Saving = false;
   const QString path = dialogs.ShowOpen(owner, RaceFilter(), Text(filetexts::kDialogTitle),
                                         Text(filetexts::kDefaultExtension));
   if (path.isEmpty()) return;

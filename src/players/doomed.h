@@ -49,7 +49,6 @@ class DoomedAnalysis {
   MotionState After(const MotionState& s, int digit, bool& onBoard) const;
 
   const MoveRules& Rules() const { return rules_; }
-  std::size_t KnownStates() const { return known_.size(); }
 
  private:
   enum class Status : std::uint8_t { OnPath, Safe, Doomed };

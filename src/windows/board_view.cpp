@@ -12,7 +12,7 @@
 #include <cmath>
 #include <optional>
 
-#include "windows/colour_vision.h"
+#include "windows/colour_blind_palette.h"
 
 namespace shm {
 

@@ -135,7 +135,4 @@ QCursor PencilPointer();
 // The icon every window of the game carries.
 QIcon GameIcon();
 
-// Twips of the design to pixels, 15 to a pixel.
-constexpr int Px(int twips) { return twips / 15; }
-
 }  // namespace shm

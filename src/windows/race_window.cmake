@@ -8,7 +8,7 @@ target_sources(shm_windows
     ${CMAKE_CURRENT_LIST_DIR}/race_window_host.cpp
     ${CMAKE_CURRENT_LIST_DIR}/race_input.cpp
     ${CMAKE_CURRENT_LIST_DIR}/steering_keys.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/colour_vision.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/colour_blind_palette.cpp
   PUBLIC
     FILE_SET HEADERS BASE_DIRS ${CMAKE_CURRENT_LIST_DIR}/..
     FILES
@@ -18,4 +18,4 @@ target_sources(shm_windows
       ${CMAKE_CURRENT_LIST_DIR}/race_window_links.h
       ${CMAKE_CURRENT_LIST_DIR}/race_input.h
       ${CMAKE_CURRENT_LIST_DIR}/steering_keys.h
-      ${CMAKE_CURRENT_LIST_DIR}/colour_vision.h)
+      ${CMAKE_CURRENT_LIST_DIR}/colour_blind_palette.h)

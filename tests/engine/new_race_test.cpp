@@ -79,7 +79,7 @@ TEST(NewRace, CopiesCountNamesAndFlagsWithTheDefaultNameFallback) {
   EXPECT_EQ(f.state.Gamers[3].Name, "Игрок 3");
   EXPECT_EQ(f.state.Gamers[5].Name, "Кексик");
   EXPECT_EQ(f.state.Gamers[6].Name, "kept");
-  for (int i = 1; i <= 8; ++i) EXPECT_TRUE(f.state.Gamers[i].Local);
+  for (int i = 1; i <= 8; ++i) EXPECT_EQ(f.state.Gamers[i].Computer, 0) << "people play every slot";
   EXPECT_FALSE(f.state.XOn);
   EXPECT_FALSE(f.state.SelTargOn);
   EXPECT_FALSE(f.state.SoundOn);

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "quiet_window.h"
+#include "engine/texts.h"
 #include "recording_window.h"
 
 namespace shm::test {
@@ -21,7 +22,7 @@ TEST_P(Remarks, DrawPicksTheEntry) {
   f.Setup(2);
   f.state.Gamers[1].Name = "Зяблик";
   f.window.draws = {c.draw, c.draw};
-  f.race.ShowMes("Зяблик");
+  f.race.ShowMesOf(1);
   f.race.ShowPhrase(1);
   EXPECT_THAT(f.window.calls,
               ::testing::ElementsAre(std::string("lblMes(") + c.turnRemark + ")",
@@ -40,8 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RemarkCase{8, "Горшок Зяблик близко....", ", так тебе и надо!"}),
     [](const auto& row) { return "draw" + std::to_string(row.param.draw); });
 
-// The remarks kept for each player are what ShowMes makes of the player's name: when first
-// built, when shown again, and after a new race has renamed the players.
+// The remarks kept for each player are those of the player's name now: when first built, when
+// shown again, and after a new race has renamed the players.
 TEST(Remarks, KeptRemarksAreThoseOfTheNamesNow) {
   Fixture f;
   f.Setup(3);
@@ -52,9 +53,11 @@ TEST(Remarks, KeptRemarksAreThoseOfTheNamesNow) {
         f.window.Clear();
         f.window.draws = {draw, draw};
         f.race.ShowMesOf(p);
-        f.race.ShowMes(f.state.Gamers[static_cast<std::size_t>(p)].Name);
-        ASSERT_EQ(f.window.calls.size(), 2U);
-        EXPECT_EQ(f.window.calls[0], f.window.calls[1]);
+        const auto& parts = texts::kTurnRemarks[static_cast<std::size_t>(draw - 1)];
+        const std::string remark = std::string(parts.before) +
+                                   f.state.Gamers[static_cast<std::size_t>(p)].Name +
+                                   std::string(parts.after);
+        EXPECT_THAT(f.window.calls, ::testing::ElementsAre("lblMes(" + remark + ")"));
       }
     }
   };
@@ -72,7 +75,9 @@ TEST(Remarks, KeptRemarksAreThoseOfTheNamesNow) {
 TEST(Remarks, EmptyNameGivesTheFixedPartsAlone) {
   Fixture f;
   f.Setup(2);
-  f.race.ShowMes("");
+  f.state.Gamers[1].Name.clear();
+  f.window.draws = {1};
+  f.race.ShowMesOf(1);
   EXPECT_EQ(f.window.calls.back(), "lblMes( забивает на всех!)");
 }
 

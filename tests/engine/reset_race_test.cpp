@@ -75,14 +75,14 @@ TEST(ResetRace, FillsTheColourTableWithLightCyanForPlayerSeven) {
   for (int k = 1; k <= 10; ++k) EXPECT_EQ(f.state.GamerColor[k], expected[k - 1]) << k;
 }
 
-TEST(ResetRace, KeepsNamesAndLocal) {
+TEST(ResetRace, KeepsNamesAndWhoPlays) {
   Fixture f;
   f.state.GamerCount = 2;
   f.state.Gamers[1].Name = "Зяблик";
-  f.state.Gamers[1].Local = true;
+  f.state.Gamers[1].Computer = 2;
   f.race.ResetRace();
   EXPECT_EQ(f.state.Gamers[1].Name, "Зяблик");
-  EXPECT_TRUE(f.state.Gamers[1].Local);
+  EXPECT_EQ(f.state.Gamers[1].Computer, 2);
 }
 
 TEST(Life, CountsOnlyPlayersOfTheRace) {

@@ -34,7 +34,6 @@ struct ComputerKeyFixture : ::testing::Test {
       g.CY = 600;
       g.CVX = 300;
       g.Computer = static_cast<std::int16_t>(i == 2 ? 2 : i == 4 ? 3 : 0);
-      g.Local = g.Computer == 0;
     }
     return s;
   }
@@ -63,7 +62,6 @@ TEST_F(ComputerKeyFixture, WrittenAfterItsPlayersFlagAndReadBack) {
     SCOPED_TRACE(i);
     const std::int16_t level = i <= 4 ? saved.Gamers[i].Computer : std::int16_t{0};
     EXPECT_EQ(state.Gamers[i].Computer, level);
-    EXPECT_EQ(state.Gamers[i].Local, level == 0);
   }
   EXPECT_EQ(state.Gamers[3].Alive, false);
   EXPECT_EQ(state.Gamers[4].CX, 1200);
@@ -118,7 +116,6 @@ TEST_P(StoredLevel, OnlyTheGamesLevelsMakeAComputer) {
   Open(std::string("[Save]\r\nMW=22\r\nMH=19\r\nNUM=2\r\nCurg=1\r\nN1=А\r\nN1A=1\r\nN1Computer=") +
        GetParam().value + "\r\nN2=Б\r\nN2A=1\r\nN2CX=6600\r\nN2CY=5700\r\n");
   EXPECT_EQ(state.Gamers[1].Computer, GetParam().level);
-  EXPECT_EQ(state.Gamers[1].Local, GetParam().level == 0);
   EXPECT_EQ(state.Gamers[2].Computer, 0);
 }
 
@@ -139,7 +136,6 @@ TEST_F(ComputerKeyFixture, OptionsOverrideTheFile) {
        options);
   EXPECT_EQ(state.Gamers[1].Computer, 3);
   EXPECT_EQ(state.Gamers[2].Computer, 2);
-  EXPECT_FALSE(state.Gamers[2].Local);
 }
 
 }  // namespace

@@ -31,11 +31,11 @@ std::string Dump(const RaceState& s) {
   std::ostringstream out;
   out << "MW=" << s.MW << " MH=" << s.MH << " count=" << s.GamerCount << " Curg=" << s.Curg
       << " flags=" << s.XOn << s.SelTargOn << s.SoundOn << s.MagnitOn << s.AdvOn << s.BigMagnit
-      << s.VertMagnit << s.HatchMagnit << s.Locked << s.Placed << s.Saving << " colours=";
+      << s.VertMagnit << s.HatchMagnit << s.Locked << s.Placed << " colours=";
   for (const auto c : s.GamerColor) out << c << ',';
   for (std::size_t i = 1; i <= kMaxGamers; ++i) {
     const Gamer& g = s.Gamers[i];
-    out << "\n" << i << ": " << g.Local << ' ' << g.CX << ' ' << g.CY << ' ' << g.CVX << ' '
+    out << "\n" << i << ": " << g.Computer << ' ' << g.CX << ' ' << g.CY << ' ' << g.CVX << ' '
         << g.CVY << ' ' << g.Alive << " [" << g.Name << ']';
   }
   return out.str();
@@ -192,7 +192,7 @@ TEST_P(RaceRoundTrip, OpenedAgainGivesTheSameRace) {
     EXPECT_EQ(state.Gamers[i].CVX, saved.Gamers[i].CVX);
     EXPECT_EQ(state.Gamers[i].CVY, saved.Gamers[i].CVY);
   }
-  for (std::size_t i = 1; i <= kMaxGamers; ++i) EXPECT_TRUE(state.Gamers[i].Local);
+  for (std::size_t i = 1; i <= kMaxGamers; ++i) EXPECT_EQ(state.Gamers[i].Computer, 0);
   EXPECT_TRUE(state.Placed);
   EXPECT_FALSE(state.Locked);
   EXPECT_FALSE(state.XOn);
@@ -626,20 +626,16 @@ void ExpectRaceDialog(const Dialogs& d, const QObject* owner) {
 }
 
 TEST_F(FlowFixture, SaveDialogCancelledDoesNothing) {
-  state.Saving = false;
   SaveRaceAs(state, window, dialogs, &optionsWindow);
   EXPECT_EQ(dialogs.shown, std::vector<std::string>{"save"});
   ExpectRaceDialog(dialogs, &optionsWindow);
-  EXPECT_TRUE(state.Saving);
   EXPECT_TRUE(window.calls.empty());
 }
 
 TEST_F(FlowFixture, OpenDialogCancelledDoesNothing) {
-  state.Saving = true;
   OpenRace(race, window, dialogs, &optionsWindow, {});
   EXPECT_EQ(dialogs.shown, std::vector<std::string>{"open"});
   ExpectRaceDialog(dialogs, &optionsWindow);
-  EXPECT_FALSE(state.Saving);
   EXPECT_TRUE(window.calls.empty());
 }
 

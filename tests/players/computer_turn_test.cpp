@@ -55,8 +55,7 @@ TEST(ComputerTurn, ThinkTimerRunsOnlyWhileTheComputerIsToMove) {
   Game g;
   g.race.NewRace(Settings({0, 2}));
   EXPECT_FALSE(g.state.Gamers[1].Computer);
-  EXPECT_TRUE(g.state.Gamers[1].Local);
-  EXPECT_FALSE(g.state.Gamers[2].Local) << "a slot the computer plays is not local";
+  EXPECT_EQ(g.state.Gamers[2].Computer, 2);
   EXPECT_FALSE(g.race.Window().thinkRunning) << "player 1 is a person";
 
   g.window.calls.clear();

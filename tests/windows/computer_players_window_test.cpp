@@ -240,7 +240,6 @@ void ComputerPlayersWindowTest::untouchedChoiceWritesNothing() {
   f.Control<QPushButton>("cmdStart")->click();
   QVERIFY(f.state.Gamers[1].Alive);
   for (int i = 1; i <= 2; ++i) {
-    QVERIFY(f.state.Gamers[std::size_t(i)].Local);
     QCOMPARE(f.state.Gamers[std::size_t(i)].Computer, std::int16_t{0});
   }
   prefs.Sync();
@@ -277,7 +276,6 @@ void ComputerPlayersWindowTest::newRaceSetsLocalFalseForTheComputer() {
     const Gamer& g = f.state.Gamers[std::size_t(i)];
     const int level = levels[std::size_t(i - 1)];
     QVERIFY(g.Alive);
-    QCOMPARE(g.Local, level == 0);
     QCOMPARE(int(g.Computer), level);
   }
 }
@@ -447,8 +445,8 @@ void ComputerPlayersWindowTest::personAgainstThreeComputersToTheEnd() {
   QVERIFY(w != nullptr);
   QVERIFY(!options.isVisible());
   QCOMPARE(game.state.GamerCount, std::int16_t{4});
-  QVERIFY(game.state.Gamers[1].Local);
-  for (int i = 2; i <= 4; ++i) QVERIFY(!game.state.Gamers[std::size_t(i)].Local);
+  QCOMPARE(game.state.Gamers[1].Computer, std::int16_t{0});
+  for (int i = 2; i <= 4; ++i) QVERIFY(game.state.Gamers[std::size_t(i)].Computer != 0);
 
   // The person keeps still with key 5; the computer's players move when their timer fires.
   int personKeys = 0;
@@ -460,7 +458,7 @@ void ComputerPlayersWindowTest::personAgainstThreeComputersToTheEnd() {
       ++computerKeys;
       continue;
     }
-    QVERIFY(game.state.Gamers[std::size_t(game.state.Curg)].Local);
+    QCOMPARE(game.state.Gamers[std::size_t(game.state.Curg)].Computer, std::int16_t{0});
     QTest::keyClick(w, Qt::Key_5);
     ++personKeys;
   }

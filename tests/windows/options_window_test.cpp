@@ -174,7 +174,7 @@ void OptionsWindowTest::countButtons() {
   QCOMPARE(int(f->state.GamerCount), count);
   for (int k = 1; k <= 8; ++k) {
     const Gamer& g = f->state.Gamers[static_cast<std::size_t>(k)];
-    QVERIFY(g.Local);
+    QCOMPARE(g.Computer, std::int16_t{0});
     // Players of the race take their boxes; the slots above keep their names.
     QCOMPARE(Q(g.Name), k <= count ? QStringLiteral("Имя%1").arg(k) : QStringLiteral("earlier"));
   }
@@ -519,7 +519,6 @@ void OptionsWindowTest::raceMenuSavesWithDialogOwnedHere() {
   QVERIFY(!f->dialogs.calls[0].open);
   QCOMPARE(f->dialogs.calls[0].owner, static_cast<QObject*>(&f->options));
   QCOMPARE(f->dialogs.calls[0].title, QStringLiteral("Загрузка игры"));
-  QVERIFY(f->state.Saving);
   QVERIFY(QFile::exists(path));
 }
 

@@ -17,7 +17,15 @@ target_link_libraries(platform_services_tests PRIVATE shm_platform Qt6::Test Qt6
 shm_qt_strict(platform_services_tests)
 add_test(NAME platform_services_tests COMMAND platform_services_tests)
 
-set_tests_properties(race_window_tests platform_services_tests PROPERTIES
+# The colour-blind palette measured with the colour arithmetic that only the tests need.
+add_executable(colour_science_tests ${CMAKE_CURRENT_LIST_DIR}/colour_science_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/colour_science.h ${CMAKE_CURRENT_LIST_DIR}/colour_science.cpp)
+set_target_properties(colour_science_tests PROPERTIES AUTOMOC ON)
+target_link_libraries(colour_science_tests PRIVATE shm_windows Qt6::Test Qt6::Gui)
+shm_qt_strict(colour_science_tests)
+add_test(NAME colour_science_tests COMMAND colour_science_tests)
+
+set_tests_properties(race_window_tests platform_services_tests colour_science_tests PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 
 # The preferences file beside race.cfg.

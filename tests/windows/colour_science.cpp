@@ -1,4 +1,4 @@
-#include "colour_vision.h"
+#include "colour_science.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,21 +40,6 @@ constexpr Matrix kTritanopia = {{{1.255528, -0.076749, -0.178779},
 
 double Degrees(double radians) { return radians * 180.0 / kPi; }
 double Radians(double degrees) { return degrees * kPi / 180.0; }
-
-// The palette, player 1 to 8, found by a search that maximised the smallest difference between
-// two players over the four visions, while every colour keeps a chroma of 30 or more and stays
-// at least 30 from the background #E0E0E0, 15 from the grid's grey, 20 from white and 12 from
-// the blink's red rim, in every vision. The race window tests give the distances.
-constexpr std::array<Rgb, 8> kColourBlind = {{
-    {11, 14, 161},   // deep blue
-    {90, 139, 83},   // sage green
-    {105, 140, 243}, // cornflower blue
-    {235, 53, 7},    // vermilion
-    {146, 25, 82},   // wine
-    {136, 92, 151},  // mauve
-    {42, 0, 63},     // aubergine
-    {71, 7, 17},     // maroon
-}};
 
 }  // namespace
 
@@ -137,8 +122,6 @@ Rgb Simulate(Rgb colour, Vision vision) {
     out[i] = m[i][0] * in[0] + m[i][1] * in[1] + m[i][2] * in[2];
   return {Encoded(out[0]), Encoded(out[1]), Encoded(out[2])};
 }
-
-const std::array<Rgb, 8>& ColourBlindPalette() { return kColourBlind; }
 
 double SmallestDifference(const Rgb* colours, std::size_t count, Vision vision) {
   double smallest = 1e9;

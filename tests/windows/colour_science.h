@@ -1,15 +1,15 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
-// Colour arithmetic for the players' palettes: how far apart two colours look (CIEDE2000), and
-// how they look to players with one of the three kinds of dichromacy. Plain C++.
-namespace shm {
+#include "windows/colour_blind_palette.h"
 
-struct Rgb {
-  std::uint8_t r, g, b;
-};
+// Colour arithmetic that measures the players' palettes: how far apart two colours look
+// (CIEDE2000), and how they look to players with one of the three kinds of dichromacy. The game
+// only draws with the palette it chose; the tests check the choice with this.
+namespace shm {
 
 struct Lab {
   double L, a, b;
@@ -26,10 +26,6 @@ enum class Vision { Normal, Protanopia, Deuteranopia, Tritanopia };
 // How an sRGB colour looks with the given vision: the simulation of Machado, Oliveira and
 // Fernandes (2009) at full severity, applied in linear RGB.
 Rgb Simulate(Rgb colour, Vision vision);
-
-// The colour-blind players' palette: eight colours, player 1 to 8, chosen to stay apart with
-// every vision above, from one another and from the board's grey background, grid and white.
-const std::array<Rgb, 8>& ColourBlindPalette();
 
 // The smallest CIEDE2000 difference between any two of the colours, as seen with `vision`.
 double SmallestDifference(const Rgb* colours, std::size_t count, Vision vision);
