@@ -28,6 +28,7 @@
 #include "engine/race.h"
 #include "engine/race_state.h"
 #include "platform/services.h"
+#include "players/computer_players.h"
 #include "windows/race_window_host.h"
 
 namespace {
@@ -137,6 +138,8 @@ int main(int argc, char* argv[]) {
   RaceState state;
   RaceWindowHost host(messages, clipboard, sound, random);
   Race race(state, host);
+  players::ComputerPlayers computer(2092);
+  race.SetAdvisor(&computer);
   host.SetRace(&race);
 
   NewRaceSettings settings;

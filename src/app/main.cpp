@@ -14,6 +14,7 @@
 #include "platform/random_source.h"
 #include "platform/translation.h"
 #include "platform/victory_sound.h"
+#include "players/computer_players.h"
 #include "windows/frm_options.h"
 #include "windows/frm_splash.h"
 #include "windows/race_window_host.h"
@@ -31,6 +32,8 @@ struct Game {
         race(state, host),
         options(state, race, host, messages, dialogs),
         raceFile_(raceFile) {
+    // The computer plays its slots and marks the dangerous nodes.
+    race.SetAdvisor(&computer);
     host.SetRace(&race);
     // The board's zoom, palette and danger marks, and who plays each slot, are remembered in
     // the preferences file.
@@ -40,6 +43,7 @@ struct Game {
     options.SetPreferences(&preferences);
     options.SetCfgPath(shm::SettingsFilePath());
     shm::PreloadSoundForRaces(options, state, sound);
+    QObject::connect(&options, &shm::frmOptions::programEnding, qApp, &QCoreApplication::quit);
   }
 
   void Start(shm::frmSplash* splash) {
@@ -52,6 +56,7 @@ struct Game {
   shm::QtClipboard clipboard;
   shm::VictorySound sound;
   shm::ClockRandom random;
+  shm::players::ComputerPlayers computer{shm::ClockSeed()};
   shm::QtFileDialogs dialogs;
   // The race state lives for the whole run.
   shm::RaceState state;

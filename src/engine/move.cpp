@@ -111,8 +111,7 @@ void Race::TurnPassing() {
     return;
   }
   s_.Locked = true;
-  w_.pauseRunning = true;
-  ops_.SetPauseTimer(true);
+  StartPause();
   ops_.SetTurnLabel(turnChange_);
 }
 

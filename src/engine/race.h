@@ -18,7 +18,8 @@ namespace shm {
 inline constexpr std::int32_t kCursorToNode = 150;
 
 // What the race window holds of its own. Every time the window is created it takes these
-// values again.
+// values again. The timer flags are the timers' state: the rules start and stop the window's
+// timers only together with them, and a tick that comes while its flag is down is ignored.
 struct RaceWindowModel {
   bool open = false;
   bool Mig = false;            // blink phase
@@ -102,6 +103,8 @@ class Race {
   void GamerStart(int Num);
   void ShowTarg(int Num);
   void HideTarg();
+  // «Сервис» → "Отмечать опасные узлы": the marks of a frame that shows come or go at once.
+  void SetDangerOn(bool on);
 
   // Race window.
   void OpenWindowIfClosed();   // creates the race window (its creation handler included)
@@ -122,6 +125,8 @@ class Race {
   int Colour(int i) const;
   void StartBlink();
   void StopBlink();
+  void StartPause();
+  void StopPause();
   void TurnPassing();
   void Win(int winner, std::string_view commentaryBefore, std::string_view commentaryAfter);
   int NextAlive(int from) const;
@@ -136,6 +141,7 @@ class Race {
   KeyAdvisor* advisor_ = nullptr;
   bool thinking_ = false;  // the computer's key is being handled
   std::vector<NodeMark> marks_;
+  int targPlayer_ = 1;  // whose target frame shows
 
   // Texts kept between calls: the survivors and the caption change only when somebody leaves
   // or joins the race, so they are rebuilt only then; the others reuse their strings.

@@ -39,6 +39,7 @@ void Race::ShowTarg(int Num) {
   if (!s_.SelTargOn) return;
   const Gamer& g = G(Num);
   w_.targVisible = true;
+  targPlayer_ = Num;
   ops_.ShowTarg(std::int64_t{g.CX} + g.CVX - kStep, std::int64_t{g.CY} + g.CVY - kStep);
   if (s_.DangerOn && advisor_ != nullptr) {
     marks_.clear();
@@ -52,6 +53,12 @@ void Race::HideTarg() {
   ops_.HideTarg();
 }
 
+void Race::SetDangerOn(bool on) {
+  s_.DangerOn = on;
+  // The frame shown again at its place drops the old marks and takes the ones it has now.
+  if (w_.open && w_.targVisible) ShowTarg(targPlayer_);
+}
+
 void Race::StartBlink() {
   w_.blinkRunning = true;
   ops_.SetBlinkTimer(true);
@@ -60,6 +67,16 @@ void Race::StartBlink() {
 void Race::StopBlink() {
   w_.blinkRunning = false;
   ops_.SetBlinkTimer(false);
+}
+
+void Race::StartPause() {
+  w_.pauseRunning = true;
+  ops_.SetPauseTimer(true);
+}
+
+void Race::StopPause() {
+  w_.pauseRunning = false;
+  ops_.SetPauseTimer(false);
 }
 
 void Race::BlinkTick() {
@@ -98,10 +115,7 @@ void Race::FLoad() {
   if (!s_.Placed) {
     // A race loaded from the options window may still be showing here, its turn running:
     // placement starts from a quiet window, so no tick draws a player who stands nowhere.
-    if (w_.pauseRunning) {
-      w_.pauseRunning = false;
-      ops_.SetPauseTimer(false);
-    }
+    if (w_.pauseRunning) StopPause();
     if (w_.blinkRunning) StopBlink();
     if (w_.targVisible) HideTarg();
     ops_.ShowTurnLabel(false);
@@ -166,8 +180,7 @@ int Race::UpdateG() {
 
 void Race::PauseTick() {
   if (!w_.open || !w_.pauseRunning) return;
-  w_.pauseRunning = false;
-  ops_.SetPauseTimer(false);
+  StopPause();
   NormaliseCurg();
   ops_.SetTurnLabel(TurnLabelOf(s_.Curg));
   ShowMesOf(s_.Curg);

@@ -12,7 +12,7 @@ namespace shm {
 
 namespace {
 
-const QString kLastFolderKey = QStringLiteral("dialogs/lastFolder");
+const QString kLastFolderKey = prefkeys::LastFolder();
 
 }  // namespace
 

@@ -16,6 +16,17 @@ void SetApplicationIdentity();
 // The per-user configuration folder: race.cfg and the preferences file live there.
 QString ConfigFolder();
 
+// The keys of the preferences file, each spelled here and nowhere else.
+namespace prefkeys {
+inline QString LastFolder() { return QStringLiteral("dialogs/lastFolder"); }
+inline QString BoardZoom() { return QStringLiteral("board/zoom"); }
+inline QString BoardFitWindow() { return QStringLiteral("board/fitWindow"); }
+inline QString ColourBlindPalette() { return QStringLiteral("board/colourBlindPalette"); }
+inline QString DangerMarks() { return QStringLiteral("board/dangerMarks"); }
+// Who plays slot `index` (0 to 7) of the options window.
+inline QString WhoPlays(int index) { return QStringLiteral("players/computer%1").arg(index + 1); }
+}  // namespace prefkeys
+
 // Preferences that race.cfg does not hold (the last folder of the file dialogs, the board's
 // zoom, the computer players ...), in their own file beside it so that race.cfg keeps its
 // bytes. Keys are "group/name" texts; values read from the file can be anything, so the typed

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/keys.h"
 #include "engine/texts.h"
 #include "files/terminal.h"
 #include "windows/race_input.h"
@@ -45,22 +44,6 @@ QFont LabelFont() {
 int Round(double v) { return static_cast<int>(std::lround(v)); }
 
 }  // namespace
-
-int RaceKeyCode(const QKeyEvent& event) {
-  if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return -1;
-  switch (event.key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return kKeyEnter;
-    case Qt::Key_Escape: return kKeyEsc;
-    case Qt::Key_Space: return kKeySpace;
-    default: break;
-  }
-  // The character, not the key: the keypad gives digits only with NumLock on.
-  const QString text = event.text();
-  if (text.size() == 1 && text.at(0) >= u'1' && text.at(0) <= u'9') return text.at(0).unicode();
-  // Keys that stand for the digits: the keypad with NumLock off, arrows, the letter block.
-  return SteeringKeyCode(event);
-}
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::frmMain>()) {
   ui_->setupUi(this);

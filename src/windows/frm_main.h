@@ -16,12 +16,6 @@ class frmMain;
 
 namespace shm {
 
-// The character code the race window hands on for a key press: 49 to 57 for the digits of the
-// main keyboard and of the keypad with NumLock on, 32 Space, 13 Enter, 27 Esc; the same digit
-// codes for the keypad with NumLock off, the arrows and the letter block Q W E / A S D / Z X C
-// (SteeringKeyCode); -1 for any other key.
-int RaceKeyCode(const QKeyEvent& event);
-
 // The race window: board picture and overlays, three labels, two timers and the menu bar.
 // It performs what it is told and reports keys, ticks, menu choices and its close box; the
 // rules live elsewhere.

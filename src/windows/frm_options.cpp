@@ -3,7 +3,6 @@
 #include <exception>
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -73,7 +72,7 @@ frmOptions::frmOptions(RaceState& state, Race& race, RaceWindowOps& ops, Message
     if (after != nullptr && after != box) QWidget::setTabOrder(box, after);
     connect(box, &WhoPlaysBox::levelChosen, this, [this, k](int level) {
       if (!preferences_) return;
-      preferences_->SetValue(WhoPlaysKey(static_cast<int>(k)), level);
+      preferences_->SetValue(prefkeys::WhoPlays(static_cast<int>(k)), level);
       preferences_->Sync();
     });
     who_[k] = box;
@@ -162,16 +161,12 @@ void frmOptions::LoadRace() { OpenRace(race_, ops_, dialogs_, this, ChosenLoadOp
 
 void frmOptions::SaveRace() { SaveRaceAs(state_, ops_, dialogs_, this); }
 
-QString frmOptions::WhoPlaysKey(int index) {
-  return QStringLiteral("players/computer%1").arg(index + 1);
-}
-
 void frmOptions::SetPreferences(Preferences* preferences) {
   preferences_ = preferences;
   if (!preferences_) return;
   for (std::size_t k = 0; k < who_.size(); ++k)
     who_[k]->SetLevel(
-        preferences_->Int(WhoPlaysKey(static_cast<int>(k)), 0, 0, kMaxComputerLevel));
+        preferences_->Int(prefkeys::WhoPlays(static_cast<int>(k)), 0, 0, kMaxComputerLevel));
 }
 
 WhoPlaysBox* frmOptions::WhoPlays(int index) const {
@@ -237,7 +232,6 @@ void frmOptions::closeEvent(QCloseEvent* event) {
   boxes_.SetBusy(false);
   event->accept();
   emit programEnding();
-  QCoreApplication::quit();
 }
 
 void frmOptions::keyPressEvent(QKeyEvent* event) {

@@ -87,8 +87,6 @@ class frmOptions : public QWidget,
   // The choice lives in the preferences file; null: nothing is read or remembered.
   void SetPreferences(Preferences* preferences);
   WhoPlaysBox* WhoPlays(int index) const;
-  // The preferences key of a slot's choice (index 0 to 7).
-  static QString WhoPlaysKey(int index);
 
   // OptionControls: the settings file's view of the controls.
   QString NameBox(int index) const override;
@@ -102,7 +100,7 @@ class frmOptions : public QWidget,
   void SetChkAdv(bool checked) override;
 
  signals:
-  // The window has closed: the settings are written and the program ends.
+  // The window has closed and the settings are written: the program ends (main quits on it).
   void programEnding();
 
  protected:

@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <optional>
 
+#include "engine/keys.h"
+
 namespace shm {
 
 namespace {
@@ -30,6 +32,22 @@ ScanCodes PlatformScanCodes() {
   if (platform == QLatin1String("windows")) return ScanCodes::Windows;
   if (platform == QLatin1String("cocoa")) return ScanCodes::Mac;
   return ScanCodes::X11;  // xcb, wayland, and the offscreen platform on the same machines
+}
+
+int RaceKeyCode(const QKeyEvent& event) {
+  if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return -1;
+  switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return kKeyEnter;
+    case Qt::Key_Escape: return kKeyEsc;
+    case Qt::Key_Space: return kKeySpace;
+    default: break;
+  }
+  // The character, not the key: the keypad gives digits only with NumLock on.
+  const QString text = event.text();
+  if (text.size() == 1 && text.at(0) >= u'1' && text.at(0) <= u'9') return text.at(0).unicode();
+  // Keys that stand for the digits: the keypad with NumLock off, arrows, the letter block.
+  return SteeringKeyCode(event);
 }
 
 int SteeringKeyCode(const QKeyEvent& event) {

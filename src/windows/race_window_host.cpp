@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QScreen>
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include "engine/keys.h"
@@ -17,12 +16,6 @@ namespace shm {
 namespace {
 
 constexpr char kNoRaceWindow[] = "Окно гонки закрыто.";
-
-// The board's entries in the preferences file.
-const QString kZoomKey = QStringLiteral("board/zoom");
-const QString kFitKey = QStringLiteral("board/fitWindow");
-const QString kColourBlindKey = QStringLiteral("board/colourBlindPalette");
-const QString kDangerKey = QStringLiteral("board/dangerMarks");
 
 // A label repaints only when its text really changes: the survivors and the caption are set
 // after every move, and mostly to what they already say.
@@ -39,9 +32,7 @@ RaceWindowHost::RaceWindowHost(MessageBoxes& messages, Clipboard& clipboard, Sou
       messages_(messages),
       clipboard_(clipboard),
       sound_(sound),
-      random_(random),
-      computer_(static_cast<std::uint64_t>(
-          std::chrono::steady_clock::now().time_since_epoch().count())) {
+      random_(random) {
   think_.setInterval(400);  // slow enough for people to follow the computer's keys
   connect(&think_, &QTimer::timeout, this, [this] {
     if (race_) race_->ThinkTick();
@@ -50,7 +41,6 @@ RaceWindowHost::RaceWindowHost(MessageBoxes& messages, Clipboard& clipboard, Sou
 
 void RaceWindowHost::SetRace(Race* race) {
   race_ = race;
-  if (race_) race_->SetAdvisor(&computer_);
   ReadDangerOn();
 }
 
@@ -99,7 +89,7 @@ void RaceWindowHost::SetPreferences(Preferences* preferences) {
 }
 
 void RaceWindowHost::ReadDangerOn() {
-  if (race_ && preferences_) race_->State().DangerOn = preferences_->Bool(kDangerKey, false);
+  if (race_ && preferences_) race_->State().DangerOn = preferences_->Bool(prefkeys::DangerMarks(), false);
 }
 
 void RaceWindowHost::SetDangerMarks(bool on) {
@@ -107,40 +97,32 @@ void RaceWindowHost::SetDangerMarks(bool on) {
     if (QAction* danger = window_->DangerMarksAction()) danger->setChecked(on);
   }
   if (!race_) return;
-  RaceState& s = race_->State();
-  if (s.DangerOn != on && preferences_) {
-    preferences_->SetValue(kDangerKey, on);
+  if (race_->State().DangerOn != on && preferences_) {
+    preferences_->SetValue(prefkeys::DangerMarks(), on);
     preferences_->Sync();
   }
-  s.DangerOn = on;
-  marks_.clear();
-  if (!window_) return;
-  BoardView* board = window_->Board();
-  board->ClearMarks();
-  if (!on || !board->TargVisible() || !race_->Window().targVisible) return;
-  computer_.DangerMarks(*race_, s.Curg, marks_);
-  for (const NodeMark& m : marks_) board->AddMark(m);
+  race_->SetDangerOn(on);
 }
 
 // The zoom chosen last time, and every new choice remembered.
 void RaceWindowHost::ApplyPreferences(frmMain* window) {
   if (!preferences_) return;
   BoardView* board = window->Board();
-  if (preferences_->Bool(kFitKey, false))
+  if (preferences_->Bool(prefkeys::BoardFitWindow(), false))
     board->SetFitToWindow(true);
   else
-    board->SetZoom(preferences_->Real(kZoomKey, 1.0, BoardView::kZoomSteps.front(),
+    board->SetZoom(preferences_->Real(prefkeys::BoardZoom(), 1.0, BoardView::kZoomSteps.front(),
                                       BoardView::kZoomSteps.back()));
-  board->SetColourBlind(preferences_->Bool(kColourBlindKey, false));
+  board->SetColourBlind(preferences_->Bool(prefkeys::ColourBlindPalette(), false));
   connect(board, &BoardView::colourBlindChanged, this, [this](bool on) {
     if (!preferences_) return;
-    preferences_->SetValue(kColourBlindKey, on);
+    preferences_->SetValue(prefkeys::ColourBlindPalette(), on);
     preferences_->Sync();
   });
   connect(board, &BoardView::zoomChanged, this, [this](double zoom, bool fit) {
     if (!preferences_) return;
-    preferences_->SetValue(kFitKey, fit);
-    if (!fit) preferences_->SetValue(kZoomKey, zoom);
+    preferences_->SetValue(prefkeys::BoardFitWindow(), fit);
+    if (!fit) preferences_->SetValue(prefkeys::BoardZoom(), zoom);
     preferences_->Sync();
   });
 }
@@ -161,7 +143,6 @@ void RaceWindowHost::Dispose() {
   w->Pause()->disconnect(this);
   w->TargTimer()->disconnect(this);
   think_.stop();
-  marks_.clear();
   // The call may come from inside the window's own key handler: it is deleted later.
   w->CloseByProgram();
   emit windowClosed();
@@ -292,19 +273,15 @@ void RaceWindowHost::ComputerKey(int, int) {}
 // ---------------------------------------------------------------- overlays
 
 void RaceWindowHost::ShowTarg(std::int64_t left, std::int64_t top) {
-  marks_.clear();  // the marks that follow belong to this frame
   if (window_) window_->Board()->ShowTarg(left, top);
 }
 
 void RaceWindowHost::HideTarg() {
-  marks_.clear();
   if (window_) window_->Board()->HideTarg();
 }
 
 void RaceWindowHost::ShowMark(std::int64_t x, std::int64_t y, MarkKind kind) {
-  if (!window_) return;
-  marks_.push_back({x, y, kind});
-  window_->Board()->AddMark({x, y, kind});
+  if (window_) window_->Board()->AddMark({x, y, kind});
 }
 
 void RaceWindowHost::ShowCursor(bool visible) {

@@ -10,7 +10,6 @@
 #include "engine/window_ops.h"
 #include "platform/preferences.h"
 #include "platform/services.h"
-#include "players/computer_players.h"
 #include "windows/frm_main.h"
 #include "windows/race_window_links.h"
 
@@ -30,8 +29,7 @@ class RaceWindowHost final : public QObject, public RaceWindowOps {
   RaceWindowHost(const RaceWindowHost&) = delete;
   RaceWindowHost& operator=(const RaceWindowHost&) = delete;
 
-  // The Race takes this host in its constructor, so it is set afterwards. The host's computer
-  // players give the race the keys of the slots the computer plays.
+  // The Race takes this host in its constructor, so it is set afterwards.
   void SetRace(Race* race);
   // Null until those windows exist: then the calls do nothing.
   void SetOptionsWindow(OptionsWindowLink* options) { options_ = options; }
@@ -47,9 +45,6 @@ class RaceWindowHost final : public QObject, public RaceWindowOps {
   frmMain* Window() const { return window_; }
   // The think timer: while it runs, each tick lets the computer press one key.
   QTimer* ThinkTimer() { return &think_; }
-  // The danger marks on the nodes of the target frame now shown, for the board to draw.
-  const std::vector<NodeMark>& DangerMarks() const { return marks_; }
-  players::ComputerPlayers& Computer() { return computer_; }
 
   // RaceWindowOps.
   Answer Message(const std::string& text, Icon icon, Buttons buttons,
@@ -118,8 +113,6 @@ class RaceWindowHost final : public QObject, public RaceWindowOps {
   int fillColour_ = 0;  // the palette index of the last fill colour set
   QPointer<frmMain> window_;
   QTimer think_;
-  std::vector<NodeMark> marks_;
-  players::ComputerPlayers computer_;
 };
 
 }  // namespace shm

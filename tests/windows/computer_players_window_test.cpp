@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "engine/race.h"
+#include "players/computer_players.h"
 #include "engine/texts.h"
 #include "option_fakes.h"
 #include "options_fixture.h"
@@ -36,6 +37,7 @@ struct Game {
   ScriptedRandom random;
   ScriptedDialogs dialogs;
   RaceState state;
+  players::ComputerPlayers computer{2092};
   RaceWindowHost host;
   Race race{state, host};
   std::unique_ptr<frmOptions> options;
@@ -43,9 +45,9 @@ struct Game {
   explicit Game(Preferences* preferences = nullptr)
       : host(messages, clipboard, sound, random) {
     state.GamerCount = 2;
+    race.SetAdvisor(&computer);
     host.SetPreferences(preferences);
     host.SetRace(&race);
-    host.Computer().Seed(2092);
     options = std::make_unique<frmOptions>(state, race, host, messages, dialogs);
     host.SetOptionsWindow(options.get());
     host.SetMenuActions(options.get());
@@ -222,7 +224,7 @@ void ComputerPlayersWindowTest::choiceKeptInPreferences() {
   {
     Preferences reread(path);
     for (int k = 0; k < kMaxGamers; ++k)
-      QCOMPARE(reread.Int(frmOptions::WhoPlaysKey(k), 0, 0, 3), levels[std::size_t(k)]);
+      QCOMPARE(reread.Int(prefkeys::WhoPlays(k), 0, 0, 3), levels[std::size_t(k)]);
   }
   Preferences prefs(path);
   OptionsFixture f;
@@ -251,10 +253,10 @@ void ComputerPlayersWindowTest::badStoredChoiceReadsAsPerson() {
   const QString path = dir.filePath(QStringLiteral("preferences.ini"));
   {
     Preferences prefs(path);
-    prefs.SetValue(frmOptions::WhoPlaysKey(0), QStringLiteral("7"));
-    prefs.SetValue(frmOptions::WhoPlaysKey(1), QStringLiteral("-1"));
-    prefs.SetValue(frmOptions::WhoPlaysKey(2), QStringLiteral("zwei"));
-    prefs.SetValue(frmOptions::WhoPlaysKey(3), QStringLiteral("2"));
+    prefs.SetValue(prefkeys::WhoPlays(0), QStringLiteral("7"));
+    prefs.SetValue(prefkeys::WhoPlays(1), QStringLiteral("-1"));
+    prefs.SetValue(prefkeys::WhoPlays(2), QStringLiteral("zwei"));
+    prefs.SetValue(prefkeys::WhoPlays(3), QStringLiteral("2"));
     QVERIFY(prefs.Sync());
   }
   Preferences prefs(path);
@@ -304,13 +306,12 @@ void ComputerPlayersWindowTest::dangerEntryTogglesMarksAndIsRemembered() {
     QVERIFY(game.state.DangerOn);
     QVERIFY(entry->isChecked());
     QCOMPARE(w->Board()->Marks().size(), std::size_t{5});
-    QCOMPARE(game.host.DangerMarks().size(), std::size_t{5});
-    QVERIFY(Preferences(path).Bool(QStringLiteral("board/dangerMarks"), false));
+    QVERIFY(Preferences(path).Bool(prefkeys::DangerMarks(), false));
 
     entry->trigger();
     QVERIFY(!game.state.DangerOn);
     QVERIFY(w->Board()->Marks().empty());
-    QVERIFY(!Preferences(path).Bool(QStringLiteral("board/dangerMarks"), true));
+    QVERIFY(!Preferences(path).Bool(prefkeys::DangerMarks(), true));
     entry->trigger();
   }
   Preferences prefs(path);
@@ -332,8 +333,7 @@ void ComputerPlayersWindowTest::marksDrawnOnTheirNodesAndGoneWithTheFrame() {
   w->TargTimer()->stop();
   // The host hands every mark of the rules to the board: player 1 rests in the top left
   // corner, five nodes of its frame lie off the board.
-  QCOMPARE(game.host.DangerMarks().size(), std::size_t{5});
-  QCOMPARE(b->Marks().size(), game.host.DangerMarks().size());
+  QCOMPARE(b->Marks().size(), std::size_t{5});
 
   // Player 1 at (0, 0); the frame's node (300, 300) is a free node of the board.
   b->ClearMarks();
@@ -357,15 +357,16 @@ void ComputerPlayersWindowTest::marksDrawnOnTheirNodesAndGoneWithTheFrame() {
 
   // The next key moves the frame: the marks go with the old one.
   QTest::keyClick(w, Qt::Key_5);
-  QCOMPARE(b->Marks().size(), game.host.DangerMarks().size());
+  std::vector<NodeMark> expected;
+  game.computer.DangerMarks(game.race, game.state.Curg, expected);
+  QCOMPARE(b->Marks().size(), expected.size());
   for (std::size_t i = 0; i < b->Marks().size(); ++i) {
-    QCOMPARE(b->Marks()[i].x, game.host.DangerMarks()[i].x);
-    QCOMPARE(b->Marks()[i].y, game.host.DangerMarks()[i].y);
-    QVERIFY(b->Marks()[i].kind == game.host.DangerMarks()[i].kind);
+    QCOMPARE(b->Marks()[i].x, expected[i].x);
+    QCOMPARE(b->Marks()[i].y, expected[i].y);
+    QVERIFY(b->Marks()[i].kind == expected[i].kind);
   }
   game.race.HideTarg();
   QVERIFY(b->Marks().empty());
-  QVERIFY(game.host.DangerMarks().empty());
   const QImage after = b->Composed().convertToFormat(QImage::Format_RGB32);
   QVERIFY(At(after, cross) != kDoomedInk);
 }

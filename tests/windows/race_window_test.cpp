@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "engine/race.h"
+#include "players/computer_players.h"
 #include "engine/texts.h"
 #include "platform/clipboard.h"
 #include "scripted_services.h"
@@ -57,12 +58,14 @@ struct Game {
   test::RecordingOptions options;
   test::RecordingMenu menu;
   RaceState state;
+  players::ComputerPlayers computer;
   RaceWindowHost host;
   Race race{state, host};
 
   explicit Game(Clipboard* systemClipboard = nullptr)
       : host(messages, systemClipboard ? *systemClipboard : clipboard, sound, random) {
     state.GamerCount = 2;
+    race.SetAdvisor(&computer);
     host.SetRace(&race);
     host.SetOptionsWindow(&options);
     host.SetMenuActions(&menu);
@@ -884,7 +887,7 @@ void RaceWindowTest::zoomRemembered() {
   }
   {
     Preferences preferences(file);
-    QCOMPARE(preferences.Real(QStringLiteral("board/zoom"), 0, 0, 10), 1.5);
+    QCOMPARE(preferences.Real(prefkeys::BoardZoom(), 0, 0, 10), 1.5);
     Game game;
     game.host.SetPreferences(&preferences);
     QVERIFY(game.race.NewRace(Settings()).started);

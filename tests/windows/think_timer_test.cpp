@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "engine/race.h"
+#include "players/computer_players.h"
 #include "scripted_services.h"
 #include "windows/race_window_host.h"
 
@@ -17,13 +18,14 @@ struct Game {
   test::RecordingSound sound;
   test::ScriptedRandom random;
   RaceState state;
+  players::ComputerPlayers computer{2092};
   RaceWindowHost host;
   Race race{state, host};
 
   Game() : host(messages, clipboard, sound, random) {
     state.GamerCount = 2;
+    race.SetAdvisor(&computer);
     host.SetRace(&race);
-    host.Computer().Seed(2092);
   }
 };
 
@@ -84,10 +86,11 @@ class ThinkTimerTest : public QObject {
     game.state.DangerOn = true;
     game.race.NewRace(Settings({0, 0}));
     // Player 1 at rest in the top left corner: five of the frame's nodes lie off the board.
-    QCOMPARE(game.host.DangerMarks().size(), std::size_t{5});
-    for (const NodeMark& m : game.host.DangerMarks()) QVERIFY(m.kind == MarkKind::Doomed);
+    const BoardView* board = game.host.Window()->Board();
+    QCOMPARE(board->Marks().size(), std::size_t{5});
+    for (const NodeMark& m : board->Marks()) QVERIFY(m.kind == MarkKind::Doomed);
     QTest::keyClick(game.host.Window(), Qt::Key_3);
-    QVERIFY(game.host.DangerMarks().empty());
+    QVERIFY(board->Marks().empty());
   }
 };
 
