@@ -47,19 +47,21 @@ void ScriptWindow::CloseWindow() { out_ << "window close\n"; }
 
 void ScriptWindow::ClearPicture() { out_ << "picture clear\n"; }
 
+// The drawing lines print the palette index alone: whose mark it is shows in the script's
+// context, and the transcripts stay as they were.
 void ScriptWindow::Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
-                        int colour) {
-  out_ << "line " << x1 << ' ' << y1 << ' ' << x2 << ' ' << y2 << ' ' << colour << '\n';
+                        Ink ink) {
+  out_ << "line " << x1 << ' ' << y1 << ' ' << x2 << ' ' << y2 << ' ' << ink.colour << '\n';
 }
 
 void ScriptWindow::SetFillStyle(FillStyle style) {
   out_ << "fillstyle " << (style == FillStyle::Solid ? "solid" : "transparent") << '\n';
 }
 
-void ScriptWindow::SetFillColor(int colour) { out_ << "fillcolor " << colour << '\n'; }
+void ScriptWindow::SetFillColor(Ink ink) { out_ << "fillcolor " << ink.colour << '\n'; }
 
-void ScriptWindow::Circle(std::int64_t x, std::int64_t y, int radius, int outline) {
-  out_ << "circle " << x << ' ' << y << ' ' << radius << ' ' << outline << '\n';
+void ScriptWindow::Circle(std::int64_t x, std::int64_t y, int radius, Ink outline, CircleKind) {
+  out_ << "circle " << x << ' ' << y << ' ' << radius << ' ' << outline.colour << '\n';
 }
 
 void ScriptWindow::SetTurnLabel(const std::string& text) {

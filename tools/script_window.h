@@ -34,10 +34,10 @@ class ScriptWindow final : public RaceWindowOps {
 
   void ClearPicture() override;
   void Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
-            int colour) override;
+            Ink ink) override;
   void SetFillStyle(FillStyle style) override;
-  void SetFillColor(int colour) override;
-  void Circle(std::int64_t x, std::int64_t y, int radius, int outline) override;
+  void SetFillColor(Ink ink) override;
+  void Circle(std::int64_t x, std::int64_t y, int radius, Ink outline, CircleKind kind) override;
 
   void SetTurnLabel(const std::string& text) override;
   void ShowTurnLabel(bool visible) override;

@@ -47,8 +47,8 @@ void Race::HandleKey(int code) {
 
   Gamer& cur = G(s_.Curg);
   ops_.SetFillStyle(FillStyle::Solid);
-  ops_.SetFillColor(palette::kBrightWhite);
-  ops_.Circle(cur.CX, cur.CY, kDotRadius, Colour(s_.Curg));
+  ops_.SetFillColor({palette::kBrightWhite, kNoPlayer});
+  ops_.Circle(cur.CX, cur.CY, kDotRadius, PlayerInk(s_.Curg), CircleKind::Blink);
   w_.Mig = true;
 
   if (Life() == 0) {

@@ -43,13 +43,13 @@ MoveOutcome ResolveMove(const MoveRules& rules, std::int32_t cx, std::int32_t cy
 
 void Race::SelTarget(int Num, int NVX, int NVY) {
   Gamer& P = G(Num);
-  const int colour = Colour(Num);
+  const Ink ink = PlayerInk(Num);
   const MoveOutcome m = ResolveMove(Rules(), P.CX, P.CY, P.CVX, P.CVY, NVX, NVY);
   P.CVX = m.cvx;
   P.CVY = m.cvy;
 
   if (m.off) {
-    ops_.Line(P.CX, P.CY, m.x, m.y, colour);
+    ops_.Line(P.CX, P.CY, m.x, m.y, ink);
     P.Alive = false;
     ops_.SetCommentary(Build(commentary_, {P.Name, texts::kCrashCommentary}));
     ops_.Message(Build(message_, {texts::kCrashMessage1, P.Name, texts::kCrashMessage2}),
@@ -60,11 +60,11 @@ void Race::SelTarget(int Num, int NVX, int NVY) {
   }
 
   ops_.SetFillStyle(FillStyle::Transparent);
-  ops_.Circle(P.CX, P.CY, kDotRadius, palette::kBrightWhite);
+  ops_.Circle(P.CX, P.CY, kDotRadius, {palette::kBrightWhite, kNoPlayer}, CircleKind::Dot);
   ops_.SetFillStyle(FillStyle::Solid);
-  ops_.SetFillColor(colour);
-  ops_.Circle(m.x, m.y, kDotRadius, colour);
-  ops_.Line(P.CX, P.CY, m.x, m.y, colour);
+  ops_.SetFillColor(ink);
+  ops_.Circle(m.x, m.y, kDotRadius, ink, CircleKind::Dot);
+  ops_.Line(P.CX, P.CY, m.x, m.y, ink);
   P.CX = static_cast<std::int32_t>(m.x);
   P.CY = static_cast<std::int32_t>(m.y);
 

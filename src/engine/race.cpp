@@ -26,6 +26,10 @@ int Race::Colour(int i) const {
   return s_.GamerColor[static_cast<std::size_t>(i)];
 }
 
+Ink Race::PlayerInk(int i) const {
+  return {Colour(i), (i >= 1 && i <= kMaxGamers) ? i : kNoPlayer};
+}
+
 StartPoint StartNode(int slot, std::int16_t MW, std::int16_t MH) {
   const std::int32_t w = MW * kStep;
   const std::int32_t h = MH * kStep;

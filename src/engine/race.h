@@ -123,6 +123,7 @@ class Race {
  private:
   Gamer& G(int i) { return s_.Gamers.at(static_cast<std::size_t>(i)); }
   int Colour(int i) const;
+  Ink PlayerInk(int i) const;  // player i's colour, as player i's mark
   void StartBlink();
   void StopBlink();
   void StartPause();

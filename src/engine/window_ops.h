@@ -20,6 +20,20 @@ inline constexpr int kRed = 4;
 inline constexpr int kBrightWhite = 15;
 }  // namespace palette
 
+// A colour on the board and whose mark it is: a palette index, and the player (1 to 8) whose dot
+// or trail it draws, or kNoPlayer where it marks nobody (the grid, the white of a left or
+// blinking dot, the blink's red rim). A window that colours players its own way (the
+// colour-blind palette) reads the player here instead of guessing it from the colour.
+inline constexpr int kNoPlayer = 0;
+struct Ink {
+  int colour = 0;
+  int player = kNoPlayer;
+};
+
+// What a circle on the board is: a player's dot (or the ring left where it stood), or the
+// blink, whose circles follow one another on the current player's node.
+enum class CircleKind { Dot, Blink };
+
 struct TwipSize {
   std::int32_t width = 0;
   std::int32_t height = 0;
@@ -49,7 +63,8 @@ class MessageBoxes {
   virtual void SetBusy(bool busy) = 0;
 };
 
-// Everything the rules ask of the race window. Colours are palette indices 0 to 15;
+// Everything the rules ask of the race window. Colours are palette indices 0 to 15, with the
+// player they mark;
 // coordinates are twips on the board picture. Coordinates of lines and of the target frame
 // are 64-bit because a loaded race may hold any 32-bit positions and velocities.
 class RaceWindowOps : public MessageBoxes {
@@ -67,10 +82,11 @@ class RaceWindowOps : public MessageBoxes {
   // The retained board picture.
   virtual void ClearPicture() = 0;
   virtual void Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
-                    int colour) = 0;
+                    Ink ink) = 0;
   virtual void SetFillStyle(FillStyle style) = 0;
-  virtual void SetFillColor(int colour) = 0;
-  virtual void Circle(std::int64_t x, std::int64_t y, int radius, int outline) = 0;
+  virtual void SetFillColor(Ink ink) = 0;
+  virtual void Circle(std::int64_t x, std::int64_t y, int radius, Ink outline,
+                      CircleKind kind) = 0;
 
   // Labels and caption.
   virtual void SetTurnLabel(const std::string& text) = 0;

@@ -14,8 +14,10 @@ void Race::Setka() {
   ops_.ClearPicture();
   const std::int64_t right = std::int64_t{s_.MW} * kStep;
   const std::int64_t bottom = std::int64_t{s_.MH} * kStep;
-  for (std::int64_t i = 1; i <= s_.MW; ++i) ops_.Line(kStep * i, 0, kStep * i, bottom, palette::kGrey);
-  for (std::int64_t i = 1; i <= s_.MH; ++i) ops_.Line(0, kStep * i, right, kStep * i, palette::kGrey);
+  // Grey like player 8's trail, but nobody's.
+  const Ink grid{palette::kGrey, kNoPlayer};
+  for (std::int64_t i = 1; i <= s_.MW; ++i) ops_.Line(kStep * i, 0, kStep * i, bottom, grid);
+  for (std::int64_t i = 1; i <= s_.MH; ++i) ops_.Line(0, kStep * i, right, kStep * i, grid);
   if (s_.MagnitOn) {
     FieldRect& f = w_.field;
     f.visible = true;
@@ -28,8 +30,8 @@ void Race::Setka() {
 void Race::GamerStart(int Num) {
   const Gamer& g = G(Num);
   if (!g.Alive) return;
-  ops_.SetFillColor(Colour(Num));
-  ops_.Circle(g.CX, g.CY, kDotRadius, Colour(Num));
+  ops_.SetFillColor(PlayerInk(Num));
+  ops_.Circle(g.CX, g.CY, kDotRadius, PlayerInk(Num), CircleKind::Dot);
   NormaliseCurg();
   ops_.SetTurnLabel(TurnLabelOf(s_.Curg));
   ShowMesOf(s_.Curg);
@@ -83,17 +85,19 @@ void Race::BlinkTick() {
   if (!w_.open || !w_.blinkRunning) return;
   NormaliseCurg();
   const Gamer& g = G(s_.Curg);
-  int outline = 0;
+  Ink outline;
   if (w_.Mig) {
-    ops_.SetFillColor(Colour(s_.Curg));
-    outline = palette::kRed;
+    ops_.SetFillColor(PlayerInk(s_.Curg));
+    // The red rim is nobody's, except on the dot of the player whose own colour is red: there
+    // it is the dot's colour, in any palette.
+    outline = {palette::kRed, Colour(s_.Curg) == palette::kRed ? s_.Curg : kNoPlayer};
     w_.Mig = false;
   } else {
-    ops_.SetFillColor(palette::kBrightWhite);
-    outline = Colour(s_.Curg);
+    ops_.SetFillColor({palette::kBrightWhite, kNoPlayer});
+    outline = PlayerInk(s_.Curg);
     w_.Mig = true;
   }
-  ops_.Circle(g.CX, g.CY, kDotRadius, outline);
+  ops_.Circle(g.CX, g.CY, kDotRadius, outline, CircleKind::Blink);
 }
 
 void Race::OpenWindowIfClosed() {

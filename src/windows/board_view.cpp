@@ -184,9 +184,9 @@ void BoardView::Draw(QPainter& painter, const Op& op, const Look& look) const {
 }
 
 void BoardView::Record(const Op& op, const QRectF& area) {
-  // A filled circle over a circle of the same place and size hides it whole: the blink draws
-  // one every 400 ms on the same node, and the list keeps only the last.
-  const bool hides = op.circle && op.filled && !ops_.empty() && ops_.back().circle &&
+  // The blink draws a filled circle every 400 ms on the current player's node, each hiding the
+  // dot or blink circle before it whole: the list keeps only the last.
+  const bool hides = op.blink && op.filled && !ops_.empty() && ops_.back().circle &&
                      ops_.back().x1 == op.x1 && ops_.back().y1 == op.y1 && ops_.back().x2 == op.x2;
   if (hides)
     ops_.back() = op;
@@ -206,15 +206,17 @@ void BoardView::Record(const Op& op, const QRectF& area) {
 }
 
 void BoardView::Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
-                     Paint colour) {
+                     Ink ink) {
   const auto line = Clip(scale_.Point(D(x1), D(y1)), scale_.Point(D(x2), D(y2)), Bounds());
   if (!line) return;
-  Record(Op{false, x1, y1, x2, y2, colour, false, Paint{}},
+  Record(Op{false, x1, y1, x2, y2, ink, false, Ink{}, false},
          QRectF(line->p1(), line->p2()).normalized());
 }
 
-void BoardView::Circle(std::int64_t x, std::int64_t y, int radius, Paint outline) {
-  const Op op{true, x, y, radius, 0, outline, fillStyle_ == FillStyle::Solid, fillColour_};
+void BoardView::Circle(std::int64_t x, std::int64_t y, int radius, Ink outline,
+                       CircleKind kind) {
+  const Op op{true,    x, y, radius, 0, outline, fillStyle_ == FillStyle::Solid, fillColour_,
+              kind == CircleKind::Blink};
   const QRectF area = OpBox(op);
   if (!area.intersects(Bounds())) return;
   Record(op, area);
@@ -229,12 +231,12 @@ QRectF BoardView::OpBox(const Op& op) const {
   return {centre.x() - rx, centre.y() - ry, 2 * rx, 2 * ry};
 }
 
-QColor BoardView::Colour(Paint paint) const {
-  if (colourBlind_ && paint.player >= 1 && paint.player <= 8) {
-    const Rgb c = ColourBlindPalette()[static_cast<std::size_t>(paint.player - 1)];
+QColor BoardView::Colour(Ink ink) const {
+  if (colourBlind_ && ink.player >= 1 && ink.player <= kMaxGamers) {
+    const Rgb c = ColourBlindPalette()[static_cast<std::size_t>(ink.player - 1)];
     return QColor(c.r, c.g, c.b);
   }
-  return PaletteColour(paint.index);
+  return PaletteColour(ink.colour);
 }
 
 void BoardView::SetColourBlind(bool on) {

@@ -19,13 +19,6 @@ namespace shm {
 // The colour of a palette index of the 16-colour palette; black for anything else.
 QColor PaletteColour(int index);
 
-// A colour the rules draw with: a palette index, and the player (1 to 8) whose colour it is,
-// or 0 where it is no player's (grid, white, the blink's rim).
-struct Paint {
-  int index = 0;
-  int player = 0;
-};
-
 // The race window's client area: the retained board picture in twips and the overlay shapes
 // above it (target frame, placement cursor, magnetic field). The overlays are drawn in
 // paintEvent and never enter the picture, so the clipboard gets the board alone.
@@ -50,16 +43,16 @@ class BoardView final : public QWidget {
 
   // The retained picture.
   void ClearPicture();
-  void Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, Paint colour);
+  void Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, Ink ink);
   void SetFillStyle(FillStyle style) { fillStyle_ = style; }
-  void SetFillColor(Paint colour) { fillColour_ = colour; }
-  void Circle(std::int64_t x, std::int64_t y, int radius, Paint outline);
+  void SetFillColor(Ink ink) { fillColour_ = ink; }
+  void Circle(std::int64_t x, std::int64_t y, int radius, Ink outline, CircleKind kind);
 
   // The players' colours: the designed palette, or the one for colour-blind players. The
   // picture is drawn again in the new colours.
   void SetColourBlind(bool on);
   bool ColourBlind() const { return colourBlind_; }
-  QColor Colour(Paint paint) const;
+  QColor Colour(Ink ink) const;
 
   // The whole retained picture, at device resolution.
   const QImage& Picture() const { return picture_; }
@@ -136,9 +129,10 @@ class BoardView final : public QWidget {
   struct Op {
     bool circle;
     std::int64_t x1, y1, x2, y2;  // a line's ends; a circle's centre and radius in x2
-    Paint outline;
+    Ink outline;
     bool filled;
-    Paint fill;
+    Ink fill;
+    bool blink;  // a circle of the blink
   };
   // How a picture is drawn: as designed (one-pixel lines, no smoothing), or at a scale.
   struct Look {
@@ -173,7 +167,7 @@ class BoardView final : public QWidget {
   TwipScale scale_;
   QImage picture_;
   FillStyle fillStyle_ = FillStyle::Solid;
-  Paint fillColour_;
+  Ink fillColour_;
   bool colourBlind_ = false;
   std::vector<Op> ops_;
 

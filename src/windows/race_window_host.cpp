@@ -177,46 +177,22 @@ void RaceWindowHost::ClearPicture() {
                                     std::int64_t{race_->State().MH} * kStep);
 }
 
-Paint RaceWindowHost::PlayerPaint(int colour) const {
-  if (!race_) return {colour, 0};
-  const RaceState& s = race_->State();
-  for (int k = 1; k <= kMaxGamers; ++k)
-    if (s.GamerColor[static_cast<std::size_t>(k)] == colour) return {colour, k};
-  return {colour, 0};
-}
-
 void RaceWindowHost::Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
-                          int colour) {
-  if (!window_) return;
-  Paint paint = PlayerPaint(colour);
-  // The grid's lines are grey like player 8, but no player's: they run across the whole board
-  // along a line of nodes.
-  if (race_ && colour == palette::kGrey) {
-    const RaceState& s = race_->State();
-    const std::int64_t right = std::int64_t{s.MW} * kStep;
-    const std::int64_t bottom = std::int64_t{s.MH} * kStep;
-    const bool across = y1 == y2 && x1 == 0 && x2 == right && y1 % kStep == 0;
-    const bool down = x1 == x2 && y1 == 0 && y2 == bottom && x1 % kStep == 0;
-    if (across || down) paint.player = 0;
-  }
-  window_->Board()->Line(x1, y1, x2, y2, paint);
+                          Ink ink) {
+  if (window_) window_->Board()->Line(x1, y1, x2, y2, ink);
 }
 
 void RaceWindowHost::SetFillStyle(FillStyle style) {
   if (window_) window_->Board()->SetFillStyle(style);
 }
 
-void RaceWindowHost::SetFillColor(int colour) {
-  fillColour_ = colour;
-  if (window_) window_->Board()->SetFillColor(PlayerPaint(colour));
+void RaceWindowHost::SetFillColor(Ink ink) {
+  if (window_) window_->Board()->SetFillColor(ink);
 }
 
-void RaceWindowHost::Circle(std::int64_t x, std::int64_t y, int radius, int outline) {
-  if (!window_) return;
-  Paint paint = PlayerPaint(outline);
-  // The blink's rim is red like player 4, but no player's: it rims another colour.
-  if (outline == palette::kRed && fillColour_ != palette::kRed) paint.player = 0;
-  window_->Board()->Circle(x, y, radius, paint);
+void RaceWindowHost::Circle(std::int64_t x, std::int64_t y, int radius, Ink outline,
+                            CircleKind kind) {
+  if (window_) window_->Board()->Circle(x, y, radius, outline, kind);
 }
 
 // ---------------------------------------------------------------- labels and caption

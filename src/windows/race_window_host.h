@@ -60,10 +60,10 @@ class RaceWindowHost final : public QObject, public RaceWindowOps {
 
   void ClearPicture() override;
   void Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
-            int colour) override;
+            Ink ink) override;
   void SetFillStyle(FillStyle style) override;
-  void SetFillColor(int colour) override;
-  void Circle(std::int64_t x, std::int64_t y, int radius, int outline) override;
+  void SetFillColor(Ink ink) override;
+  void Circle(std::int64_t x, std::int64_t y, int radius, Ink outline, CircleKind kind) override;
 
   void SetTurnLabel(const std::string& text) override;
   void ShowTurnLabel(bool visible) override;
@@ -99,8 +99,6 @@ class RaceWindowHost final : public QObject, public RaceWindowOps {
   void Dispose();
   void ApplyPreferences(frmMain* window);
   void ReadDangerOn();
-  // A palette index with the player whose colour it is.
-  Paint PlayerPaint(int colour) const;
 
   MessageBoxes& messages_;
   Clipboard& clipboard_;
@@ -110,7 +108,6 @@ class RaceWindowHost final : public QObject, public RaceWindowOps {
   OptionsWindowLink* options_ = nullptr;
   RaceMenuActions* menu_ = nullptr;
   Preferences* preferences_ = nullptr;
-  int fillColour_ = 0;  // the palette index of the last fill colour set
   QPointer<frmMain> window_;
   QTimer think_;
 };

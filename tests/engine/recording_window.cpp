@@ -48,18 +48,27 @@ Answer RecordingWindow::Message(const std::string& text, Icon icon, Buttons butt
 }
 
 void RecordingWindow::Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
-                           int colour) {
+                           Ink ink) {
   Log("line", {std::to_string(x1), std::to_string(y1), std::to_string(x2), std::to_string(y2),
-               std::to_string(colour)});
+               std::to_string(ink.colour)});
+  owners.push_back("line " + std::to_string(ink.player));
+}
+
+void RecordingWindow::SetFillColor(Ink ink) {
+  Log("fillcolor", {std::to_string(ink.colour)});
+  owners.push_back("fill " + std::to_string(ink.player));
 }
 
 void RecordingWindow::SetFillStyle(FillStyle style) {
   Log("fillstyle", {style == FillStyle::Solid ? "solid" : "transparent"});
 }
 
-void RecordingWindow::Circle(std::int64_t x, std::int64_t y, int radius, int outline) {
+void RecordingWindow::Circle(std::int64_t x, std::int64_t y, int radius, Ink outline,
+                             CircleKind kind) {
   Log("circle", {std::to_string(x), std::to_string(y), std::to_string(radius),
-                 std::to_string(outline)});
+                 std::to_string(outline.colour)});
+  owners.push_back(std::string(kind == CircleKind::Blink ? "blink " : "dot ") +
+                   std::to_string(outline.player));
 }
 
 void RecordingWindow::ShowTarg(std::int64_t left, std::int64_t top) {

@@ -13,6 +13,9 @@ namespace shm::test {
 class RecordingWindow final : public RaceWindowOps {
  public:
   std::vector<std::string> calls;
+  // Whose mark each drawing call draws, one entry per line, fill colour or circle: "line 3",
+  // "fill 0", "dot 2", "blink 0" (the player, 0 for nobody).
+  std::vector<std::string> owners;
   std::deque<Answer> answers;  // answers of Yes/No boxes; No when empty
   std::deque<int> draws;       // results 1 to 8 of the next random draws; 1 when empty
   TwipSize outer{19200, 14400};
@@ -22,7 +25,10 @@ class RecordingWindow final : public RaceWindowOps {
   std::vector<std::string> Only(std::initializer_list<std::string> ops) const;
   // The texts of every message box, in order.
   std::vector<std::string> Messages() const;
-  void Clear() { calls.clear(); }
+  void Clear() {
+    calls.clear();
+    owners.clear();
+  }
 
   Answer Message(const std::string& text, Icon icon, Buttons buttons,
                  const std::string& title) override;
@@ -35,10 +41,10 @@ class RecordingWindow final : public RaceWindowOps {
   void ShowOptions(bool visible) override { Log("options", {visible ? "1" : "0"}); }
   void ClearPicture() override { Log("cls", {}); }
   void Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
-            int colour) override;
+            Ink ink) override;
   void SetFillStyle(FillStyle style) override;
-  void SetFillColor(int colour) override { Log("fillcolor", {std::to_string(colour)}); }
-  void Circle(std::int64_t x, std::int64_t y, int radius, int outline) override;
+  void SetFillColor(Ink ink) override;
+  void Circle(std::int64_t x, std::int64_t y, int radius, Ink outline, CircleKind kind) override;
   void SetTurnLabel(const std::string& text) override { Log("lbl", {text}); }
   void ShowTurnLabel(bool visible) override { Log("lblvisible", {visible ? "1" : "0"}); }
   void SetCommentary(const std::string& text) override { Log("lblMes", {text}); }

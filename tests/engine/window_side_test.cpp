@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include <string>
+#include <vector>
+
 #include "recording_window.h"
 
 namespace shm::test {
@@ -50,6 +53,55 @@ TEST(Blink, FirstTickAfterFLoadIsWhiteThenColouredWithRedRim) {
   EXPECT_THAT(f.window.calls,
               ElementsAre("fillcolor(15)", "circle(0,0,40,1)", "fillcolor(1)", "circle(0,0,40,4)",
                           "fillcolor(15)", "circle(0,0,40,1)"));
+}
+
+// Every drawing call says whose mark it draws, so the window never guesses it from a colour:
+// the grid is grey like player 8, the blink's rim red like player 4.
+struct OwnerCase {
+  const char* name;
+  int player;         // the player drawn (current player for the blink)
+  int blinkTicks;     // 0: a start dot; 1 or 2: blink ticks after FLoad; -1: a move by key 3
+  std::vector<std::string> owners;
+};
+
+class Owners : public ::testing::TestWithParam<OwnerCase> {};
+
+TEST_P(Owners, EachDrawingNamesItsPlayer) {
+  const OwnerCase& c = GetParam();
+  Fixture f;
+  f.Setup(8);
+  f.state.MagnitOn = false;
+  f.state.Curg = static_cast<std::int16_t>(c.player);
+  if (c.blinkTicks > 0) {
+    f.race.FLoad();
+    f.state.Curg = static_cast<std::int16_t>(c.player);
+    f.window.Clear();
+    for (int i = 0; i < c.blinkTicks; ++i) f.race.BlinkTick();
+    if (c.blinkTicks == 2) f.window.owners.erase(f.window.owners.begin(), f.window.owners.begin() + 2);
+  } else if (c.blinkTicks < 0) {
+    f.race.SelTarget(c.player, 300, -300);
+  } else {
+    f.race.GamerStart(c.player);
+  }
+  EXPECT_EQ(f.window.owners, c.owners);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, Owners,
+    ::testing::Values(
+        OwnerCase{"StartDotOfTheGreyPlayer", 8, 0, {"fill 8", "dot 8"}},
+        OwnerCase{"MoveLeavesANobodysWhiteRing", 8, -1, {"dot 0", "fill 8", "dot 8", "line 8"}},
+        OwnerCase{"BlinkWhitePhase", 2, 1, {"fill 0", "blink 2"}},
+        OwnerCase{"BlinkRimIsNobodys", 2, 2, {"fill 2", "blink 0"}},
+        OwnerCase{"BlinkRimOnTheRedPlayersDotIsTheirs", 4, 2, {"fill 4", "blink 4"}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(Setka, TheGridIsNobodys) {
+  Fixture f;
+  f.Setup(8, 11, 10);
+  f.race.Setka();
+  ASSERT_EQ(f.window.owners.size(), 21u);
+  for (const std::string& o : f.window.owners) EXPECT_EQ(o, "line 0");
 }
 
 TEST(Blink, TicksOfAStoppedTimerDoNothing) {

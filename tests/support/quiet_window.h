@@ -28,10 +28,10 @@ class QuietWindow : public RaceWindowOps {
   void PlaceLabels() override {}
   void ShowOptions(bool) override {}
   void ClearPicture() override {}
-  void Line(std::int64_t, std::int64_t, std::int64_t, std::int64_t, int) override {}
+  void Line(std::int64_t, std::int64_t, std::int64_t, std::int64_t, Ink) override {}
   void SetFillStyle(FillStyle) override {}
-  void SetFillColor(int) override {}
-  void Circle(std::int64_t, std::int64_t, int, int) override {}
+  void SetFillColor(Ink) override {}
+  void Circle(std::int64_t, std::int64_t, int, Ink, CircleKind) override {}
   void SetTurnLabel(const std::string&) override {}
   void ShowTurnLabel(bool) override {}
   void SetCommentary(const std::string&) override {}
