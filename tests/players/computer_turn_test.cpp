@@ -157,6 +157,27 @@ TEST(ComputerTurn, DangerMarksFollowTheFrame) {
                           "mark -300 -300 doomed", "mark 0 -300 doomed", "mark 300 -300 doomed"));
 }
 
+// The menu's switch works on the frame that shows: its marks come at once and go at once, the
+// frame staying where it is; with no frame up, only the switch changes.
+TEST(ComputerTurn, DangerSwitchActsOnTheFrameShown) {
+  Game g;
+  g.race.NewRace(Settings({0, 0}));
+  g.window.calls.clear();
+  g.race.SetDangerOn(true);
+  EXPECT_TRUE(g.state.DangerOn);
+  EXPECT_THAT(g.window.calls,
+              ElementsAre("targ -300 -300", "mark -300 300 doomed", "mark -300 0 doomed",
+                          "mark -300 -300 doomed", "mark 0 -300 doomed", "mark 300 -300 doomed"));
+  g.window.calls.clear();
+  g.race.SetDangerOn(false);
+  EXPECT_THAT(g.window.calls, ElementsAre("targ -300 -300"));
+  g.race.HideTarg();
+  g.window.calls.clear();
+  g.race.SetDangerOn(true);
+  EXPECT_TRUE(g.state.DangerOn);
+  EXPECT_TRUE(g.window.calls.empty());
+}
+
 // Plays a race of computer players to its end; returns every key chosen.
 std::vector<std::string> PlayOut(std::uint64_t seed, std::array<int, kMaxGamers> levels, int players) {
   Game g;

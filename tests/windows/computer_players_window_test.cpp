@@ -357,8 +357,13 @@ void ComputerPlayersWindowTest::marksDrawnOnTheirNodesAndGoneWithTheFrame() {
 
   // The next key moves the frame: the marks go with the old one.
   QTest::keyClick(w, Qt::Key_5);
+  QVERIFY(b->Marks().empty());
+  // The next player's frame comes with the marks the rules give it.
+  QVERIFY(Fire(w->Pause()));
+  QVERIFY(b->TargVisible());
   std::vector<NodeMark> expected;
   game.computer.DangerMarks(game.race, game.state.Curg, expected);
+  QVERIFY(!expected.empty());  // player 2 rests in the bottom right corner
   QCOMPARE(b->Marks().size(), expected.size());
   for (std::size_t i = 0; i < b->Marks().size(); ++i) {
     QCOMPARE(b->Marks()[i].x, expected[i].x);
