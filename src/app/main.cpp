@@ -38,12 +38,15 @@ struct Game {
     host.SetOptionsWindow(&options);
     host.SetMenuActions(&options);
     options.SetPreferences(&preferences);
+    // A preferences file that cannot be read or written is told once, in a message box.
+    preferences.SetMessages(&messages);
     options.SetCfgPath(shm::SettingsFilePath());
     shm::PreloadSoundForRaces(options, state, sound);
   }
 
   void Start(shm::frmSplash* splash) {
     options.Load(splash);
+    shm::ReportAfterSplash(options, [this] { preferences.ReportLoadProblem(); });
     shm::OpenAfterSplash(options, race, host, raceFile_);
   }
 

@@ -86,6 +86,16 @@ void OpenAfterSplash(frmOptions& options, Race& race, RaceWindowOps& ops, const 
       Qt::QueuedConnection);
 }
 
+void ReportAfterSplash(frmOptions& options, std::function<void()> report) {
+  frmSplash* splash = options.Splash();
+  if (splash == nullptr) {
+    report();
+    return;
+  }
+  QObject::connect(splash, &frmSplash::handOver, &options, std::move(report),
+                   Qt::QueuedConnection);
+}
+
 namespace {
 
 constexpr int kLatestStartMs = 1000;

@@ -35,6 +35,10 @@ CommandLine ParseCommandLine(const QStringList& arguments);
 // right after options.Load().
 void OpenAfterSplash(frmOptions& options, Race& race, RaceWindowOps& ops, const QString& path);
 
+// Runs `report` once the splash of `options` has handed over and the options window is shown
+// (at once when there is no splash). Call right after options.Load().
+void ReportAfterSplash(frmOptions& options, std::function<void()> report);
+
 // The splash the game starts with: drawn from the picture made with the game for the screen's
 // device pixel ratio when there is one that looks like the controls would here (no font is
 // loaded for it), else with its controls.
