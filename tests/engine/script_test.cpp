@@ -42,7 +42,7 @@ TEST_P(KeptScripts, GiveTheirRecordedOutput) {
 INSTANTIATE_TEST_SUITE_P(Scripts, KeptScripts,
                          ::testing::Values("worked_move", "worked_field", "manual_two", "texts",
                                            "computer_turn", "computer_placement", "danger_marks",
-                                           "renamed_refused"));
+                                           "renamed_refused", "refused_first_start"));
 
 struct BadCase {
   const char* name;
