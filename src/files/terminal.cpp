@@ -142,6 +142,12 @@ KeySet::KeySet(const std::vector<KeyRequest>& keys) {
       byLength_[static_cast<std::size_t>(at - lengths_.begin())].push_back(i);
     }
   }
+  // The bytes an entry of one of the keys may begin with, in any letter case.
+  const QChar* upperOf = UpperOfBytes();
+  for (const Key& key : keys_)
+    for (int b = 0; b < 256; ++b)
+      if (key.upper.isEmpty() ? b == '=' : upperOf[b] == key.upper.front())
+        entryStart_[static_cast<std::size_t>(b)] = true;
   // Each length's keys in the order of their texts, for a binary search of a line's head.
   for (std::vector<std::size_t>& bucket : byLength_)
     std::stable_sort(bucket.begin(), bucket.end(), [this](std::size_t a, std::size_t b) {
@@ -172,6 +178,9 @@ class KeyedScanner {
   // The next bytes of the file. False once nothing further can change a value.
   bool Feed(const char* data, qsizetype size) {
     qsizetype pos = 0;
+    // The next CR and the next LF at or after pos, each looked for once per stretch of bytes.
+    qsizetype nextCr = -1;
+    qsizetype nextLf = -1;
     while (pos < size && !done_) {
       if (skipLf_) {
         skipLf_ = false;
@@ -180,14 +189,20 @@ class KeyedScanner {
           continue;
         }
       }
-      const qsizetype end = LineEnd(data, pos, size);
+      if (nextCr < pos) nextCr = Find(data, pos, size, '\r');
+      if (nextLf < pos) nextLf = Find(data, pos, size, '\n');
+      const qsizetype end = std::min(nextCr, nextLf);
       const bool found = end < size;
-      if (end > pos) Segment(data + pos, end - pos, found);
-      if (!found) break;
-      EndLine();
-      // CR LF is one line end: the LF after a CR (perhaps in the next block) ends nothing.
-      skipLf_ = data[end] == '\r';
+      if (!found || begun_ || !Inert(data + pos, end - pos)) {
+        if (end > pos) Segment(data + pos, end - pos, found);
+        if (!found) break;
+        EndLine();
+      }
+      // Empty lines change nothing, so a run of line ends is passed over at once. CR LF is
+      // one line end: an LF after a CR at the end of this block ends nothing in the next.
       pos = end + 1;
+      while (pos < size && (data[pos] == '\r' || data[pos] == '\n')) ++pos;
+      skipLf_ = data[pos - 1] == '\r';
     }
     return !done_;
   }
@@ -197,11 +212,24 @@ class KeyedScanner {
     if (begun_) EndLine();
   }
 
-  // Where the line that runs from `pos` ends: the first CR or LF, or `size` when the line goes
-  // on past these bytes.
-  static qsizetype LineEnd(const char* data, qsizetype pos, qsizetype size) {
-    while (pos < size && data[pos] != '\r' && data[pos] != '\n') ++pos;
-    return pos;
+  // Where the byte `c` first stands at or after `pos`, or `size`. Lines are mostly short: the
+  // first few bytes are looked at here, the rest by the library's search.
+  static qsizetype Find(const char* data, qsizetype pos, qsizetype size, char c) {
+    for (const qsizetype near = std::min(size, pos + 16); pos < near; ++pos)
+      if (data[pos] == c) return pos;
+    if (pos == size) return size;
+    const void* at = std::memchr(data + pos, c, static_cast<std::size_t>(size - pos));
+    return at != nullptr ? static_cast<const char*>(at) - data : size;
+  }
+
+  // Whether a whole line can change nothing by its first byte: it cannot be the header
+  // looked for, nor, after the header, an entry of one of the keys. Most lines of a long file
+  // are passed over here.
+  bool Inert(const char* line, qsizetype n) const {
+    if (n == 0) return inSection_;
+    const QChar first = UpperOfBytes()[static_cast<unsigned char>(line[0])];
+    if (!inSection_) return n < header_.size() || first != header_.front();
+    return !keys_.entryStart_[static_cast<unsigned char>(line[0])];
   }
 
   // The values found, in the order of the keys; the scanner is done with them.

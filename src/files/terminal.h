@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <exception>
 #include <initializer_list>
 #include <optional>
@@ -81,6 +82,7 @@ class KeySet {
   std::vector<qsizetype> lengths_;               // the distinct key lengths
   std::vector<std::vector<std::size_t>> byLength_;  // for each of those, its keys in order
   qsizetype entryHead_ = 0;  // bytes that tell whether a line is an entry of one of the keys
+  std::array<bool, 256> entryStart_{};  // the first bytes such an entry may have
 };
 
 // The values of several keys of one section, found in one reading of the file: for each key,
