@@ -122,12 +122,19 @@ class Race {
   void Closing();
   void HandleKey(int code);
   void UpdateThink();
+  // Whether a player the people play (not the computer) is still in the race, or yet to be
+  // placed.
+  bool PersonInRace() const;
 
   RaceState& s_;
   RaceWindowOps& ops_;
   RaceWindowModel w_;
   KeyAdvisor* advisor_ = nullptr;
   bool thinking_ = false;  // the computer's key is being handled
+  // The race began with people in it, and whether they were asked, once the last of them left,
+  // to watch the computers race on.
+  bool peopleAtStart_ = false;
+  bool askedToWatch_ = false;
   std::vector<NodeMark> marks_;
 
   // Texts kept between calls: the survivors and the caption change only when somebody leaves

@@ -24,6 +24,16 @@ bool Race::ComputersTurn() const {
   return advisor_ != nullptr && s_.Gamers[static_cast<std::size_t>(Mover())].Computer != 0;
 }
 
+bool Race::PersonInRace() const {
+  if (advisor_ == nullptr) return true;  // nobody thinks: the keyboard plays every slot
+  const int count = std::clamp<int>(s_.GamerCount, 1, kMaxGamers);
+  for (int i = 1; i <= count; ++i) {
+    const Gamer& g = s_.Gamers[static_cast<std::size_t>(i)];
+    if (g.Computer == 0 && (g.Alive || !s_.Placed)) return true;
+  }
+  return false;
+}
+
 // The think timer runs exactly while the race waits for a key that the computer must press.
 void Race::UpdateThink() {
   const bool want = w_.open && !s_.Locked && advisor_ != nullptr && ComputersTurn();

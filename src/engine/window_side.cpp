@@ -89,6 +89,8 @@ void Race::OpenWindowIfClosed() {
 
 void Race::FLoad() {
   NamesChanged();  // a loaded race: its names may differ from the last one's
+  peopleAtStart_ = PersonInRace();
+  askedToWatch_ = false;
   ops_.PlaceLabels();
   w_.Mig = false;
   s_.Locked = true;
