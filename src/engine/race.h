@@ -125,6 +125,10 @@ class Race {
   // Whether a player the people play (not the computer) is still in the race, or yet to be
   // placed.
   bool PersonInRace() const;
+  // Whether the computer plays any slot of the race.
+  bool HasComputers() const;
+  // Esc's question; Yes ends the race. Ticks that come meanwhile wait for the answer.
+  void AskToEnd();
 
   RaceState& s_;
   RaceWindowOps& ops_;
@@ -135,6 +139,8 @@ class Race {
   // to watch the computers race on.
   bool peopleAtStart_ = false;
   bool askedToWatch_ = false;
+  bool asking_ = false;    // Esc's question is open
+  bool pauseDue_ = false;  // the turn change fell due meanwhile
   std::vector<NodeMark> marks_;
 
   // Texts kept between calls: the survivors and the caption change only when somebody leaves

@@ -91,6 +91,7 @@ void Race::FLoad() {
   NamesChanged();  // a loaded race: its names may differ from the last one's
   peopleAtStart_ = PersonInRace();
   askedToWatch_ = false;
+  pauseDue_ = false;
   ops_.PlaceLabels();
   w_.Mig = false;
   s_.Locked = true;
@@ -168,6 +169,10 @@ int Race::UpdateG() {
 
 void Race::PauseTick() {
   if (!w_.open || !w_.pauseRunning) return;
+  if (asking_) {  // after the answer
+    pauseDue_ = true;
+    return;
+  }
   w_.pauseRunning = false;
   ops_.SetPauseTimer(false);
   NormaliseCurg();
