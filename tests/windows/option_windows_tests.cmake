@@ -60,3 +60,12 @@ shm_qt_strict(app_start_test)
 add_test(NAME app_start_test COMMAND app_start_test)
 set_tests_properties(app_start_test PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "windows;gui")
+
+# The saved races' MIME type as the package installs it.
+add_executable(mime_type_test ${CMAKE_CURRENT_LIST_DIR}/mime_type_test.cpp)
+set_target_properties(mime_type_test PROPERTIES AUTOMOC ON)
+target_link_libraries(mime_type_test PRIVATE Qt6::Test)
+target_compile_definitions(mime_type_test PRIVATE
+  SHM_MIME_XML="${PROJECT_SOURCE_DIR}/assets/org.quorvane.Shmyakalki.mime.xml")
+shm_qt_strict(mime_type_test)
+add_test(NAME mime_type_test COMMAND mime_type_test)
