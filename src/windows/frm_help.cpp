@@ -15,6 +15,7 @@ frmHelp::frmHelp(QWidget* parent)
       ui_(new Ui::frmHelp) {
   ui_->setupUi(this);
   UseDesignFonts(this);
+  FitButtonTexts(this);
   setFixedSize(size());
   setWindowIcon(GameIcon());
   setAttribute(Qt::WA_DeleteOnClose);

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include <QCheckBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -62,6 +64,18 @@ class WindowScaleTest : public QObject {
   }
 
  private slots:
+  void initTestCase() {
+    // Run with a font configuration that hides every condensed face: the texts must stay
+    // whole with the wider plain faces too.
+    if (qEnvironmentVariableIsSet("SHM_NO_CONDENSED_FACE")) {
+      QFont condensed(QStringLiteral("DejaVu Sans"));
+      condensed.setStretch(QFont::Condensed);
+      const QString style = QFontInfo(condensed).styleName();
+      QVERIFY2(!style.contains(QStringLiteral("Condensed"), Qt::CaseInsensitive),
+               qPrintable(QStringLiteral("a condensed face is still here: ") + style));
+      QVERIFY(!QFontDatabase::families().contains(QStringLiteral("DejaVu Sans Condensed")));
+    }
+  }
   void init() {
     f = std::make_unique<OptionsFixture>();
     f->options.show();
