@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "app/start.h"
 #include "engine/race.h"
@@ -69,6 +70,10 @@ struct Game {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  if (const std::optional<shm::CommandLine> answer = shm::AnswerBeforeApplication(argc, argv)) {
+    std::fputs(qUtf8Printable(answer->output), stdout);
+    return answer->exitCode;
+  }
   QApplication app(argc, argv);
 #ifdef SHM_START_PROBE
   shm::bench::InstallFirstPaintProbe();

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 #include "engine/race.h"
 #include "engine/window_ops.h"
@@ -29,6 +30,11 @@ struct CommandLine {
 // Reads the program's arguments (the program name first): one optional race file, --help and
 // --version. A relative race file is taken from the working directory of the start.
 CommandLine ParseCommandLine(const QStringList& arguments);
+
+// The answer to --help or --version, read from the program's own arguments before the
+// application object exists (that needs a display, the answer does not); nothing for any other
+// command line.
+std::optional<CommandLine> AnswerBeforeApplication(int argc, const char* const* argv);
 
 // Opens `path` once the splash of `options` has handed over, as the options window's open flow
 // does once its dialog has returned that path: the same checks and the same messages. Call

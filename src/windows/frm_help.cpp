@@ -15,14 +15,19 @@ frmHelp::frmHelp(QWidget* parent)
       ui_(new Ui::frmHelp) {
   ui_->setupUi(this);
   UseDesignFonts(this);
+  FitButtonTexts(this);
   setFixedSize(size());
   setWindowIcon(GameIcon());
   setAttribute(Qt::WA_DeleteOnClose);
 
   // The text box shows lines, not line ends: every CR LF of the text becomes a line break, so
-  // the last line is followed by an empty one, as in a box that holds the text as it is.
+  // the last line is followed by an empty one, as in a box that holds the text as it is. What
+  // is new follows the text as it always was, after an empty line.
   QString text = QString::fromUtf8(helptext::kHelpText.data(),
-                                   static_cast<qsizetype>(helptext::kHelpText.size()));
+                                   static_cast<qsizetype>(helptext::kHelpText.size())) +
+                 QStringLiteral("\r\n") +
+                 QString::fromUtf8(helptext::kNewHelpText.data(),
+                                   static_cast<qsizetype>(helptext::kNewHelpText.size()));
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   ui_->Text1->setPlainText(text);
 
