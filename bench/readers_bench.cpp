@@ -68,6 +68,14 @@ QByteArray Garbage(qsizetype bytes) {
   return out;
 }
 
+// `bytes` of one short line over and over: the cost of a line of its own.
+QByteArray Repeated(const QByteArray& line, qsizetype bytes) {
+  QByteArray out;
+  out.reserve(bytes);
+  while (out.size() + line.size() <= bytes) out += line;
+  return out;
+}
+
 void Open(benchmark::State& bench, const QString& path) {
   RaceState state;
   test::QuietWindow window;
@@ -96,6 +104,15 @@ void BM_OpenRacePadded(benchmark::State& bench) {
 void BM_OpenRaceGarbage(benchmark::State& bench) {
   const qsizetype mb = bench.range(0);
   Open(bench, WriteOnce(QStringLiteral("garbage%1.rsv").arg(mb), Garbage(mb * 1000 * 1000)));
+}
+
+// args: which short line fills 100 MB before the race: 0 an empty line ended by CR, 1 "x" and
+// CR, 2 "N1=" and CR (the head of a key the reader looks for), 3 "x" and LF, 4 "x" and CR LF
+void BM_OpenRaceShortLines(benchmark::State& bench) {
+  static const char* const lines[] = {"\r", "x\r", "N1=\r", "x\n", "x\r\n"};
+  const auto kind = static_cast<std::size_t>(bench.range(0));
+  Open(bench, WriteOnce(QStringLiteral("short%1.rsv").arg(kind),
+                        Repeated(lines[kind], 100 * 1000 * 1000) + "\r\n" + EightPlayers()));
 }
 
 class Controls final : public OptionControls {
@@ -137,6 +154,8 @@ void BM_ReadValue(benchmark::State& bench) {
 BENCHMARK(BM_OpenRaceDesigned)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenRacePadded)->ArgName("MB")->Arg(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenRaceGarbage)->ArgName("MB")->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_OpenRaceShortLines)->ArgName("line")->DenseRange(0, 4)->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK(BM_LoadSettings)->ArgName("MB")->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadSettings)->ArgName("MB")->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -5,7 +5,9 @@
 //   tournament [--races N] [--seed S] [--timing-races M] [--max-moves K]
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -111,23 +113,59 @@ const char* Name(int level) {
 }  // namespace
 }  // namespace shm::players
 
+namespace {
+
+constexpr const char kUsage[] =
+    "usage: tournament [--races N] [--seed S] [--timing-races M] [--max-moves K]\n"
+    "Plays seeded races of computer players against each other and prints the win rates of\n"
+    "the levels, their moves into doom while a safe key existed, and level 3's time per key.\n"
+    "  --races N         races per pairing and board (default 1000)\n"
+    "  --seed S          the computer players' seed (default 2092)\n"
+    "  --timing-races M  races per board timed for level 3 (default 10)\n"
+    "  --max-moves K     a race still running after K moves counts as unfinished (default 2000)\n"
+    "  -h, --help        print this and exit\n";
+
+// A whole non-negative number up to `max`, or false.
+bool ReadNumber(const char* text, long long max, long long& value) {
+  if (text == nullptr || *text < '0' || *text > '9') return false;
+  char* end = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(text, &end, 10);
+  if (errno != 0 || *end != '\0' || v > max) return false;
+  value = v;
+  return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace shm::players;
   int races = 1000;
   std::uint64_t seed = 2092;
   int timingRaces = 10;
   int maxMoves = 2000;
-  for (int i = 1; i + 1 < argc; i += 2) {
+  for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
-    const long long v = std::atoll(argv[i + 1]);
+    if (flag == "--help" || flag == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    const bool known = flag == "--races" || flag == "--seed" || flag == "--timing-races" ||
+                       flag == "--max-moves";
+    long long v = 0;
+    if (!known) {
+      std::fprintf(stderr, "tournament: unknown option %s\n%s", argv[i], kUsage);
+      return 2;
+    }
+    if (i + 1 >= argc || !ReadNumber(argv[i + 1], flag == "--seed" ? LLONG_MAX : INT_MAX, v)) {
+      std::fprintf(stderr, "tournament: %s needs a whole number\n%s", argv[i], kUsage);
+      return 2;
+    }
+    ++i;
     if (flag == "--races") races = static_cast<int>(v);
     else if (flag == "--seed") seed = static_cast<std::uint64_t>(v);
     else if (flag == "--timing-races") timingRaces = static_cast<int>(v);
-    else if (flag == "--max-moves") maxMoves = static_cast<int>(v);
-    else {
-      std::fprintf(stderr, "unknown option %s\n", argv[i]);
-      return 2;
-    }
+    else maxMoves = static_cast<int>(v);
   }
 
   const std::array<std::pair<int, int>, 3> pairings = {{{3, 2}, {2, 1}, {1, kRandomKeys}}};

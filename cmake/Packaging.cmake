@@ -70,8 +70,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://quorvane.example/shmyakalki/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt's own Russian texts for the message boxes and file dialogs, which no library link names;
-# the Qt libraries themselves (with the X11 platform plugin and the SVG icon engine) come from
-# the links of the program and the sound module.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
+# the fonts the windows are laid out for (DejaVu Sans Condensed, in fonts-dejavu-extra, which
+# builds on fonts-dejavu-core); the Qt libraries themselves (with the X11 platform plugin and the SVG
+# icon engine) come from the links of the program and the sound module.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, fonts-dejavu-core, fonts-dejavu-extra")
+# Qt's Wayland platform plugin: without it the game runs through XWayland there.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -124,17 +124,19 @@ class Interpreter {
       if (!ok) throw BadLine{error};
     } else if (cmd == "key") {
       Arity(w, 2);
-      race_.KeyPress(static_cast<int>(Number(w[1], 0, 65535, "a key code")));
+      const int code = static_cast<int>(Number(w[1], 0, 65535, "a key code"));
+      if (window_.shown) race_.KeyPress(code);
     } else if (cmd == "tick") {
       Arity(w, 2);
+      if (w[1] != "pause" && w[1] != "blink" && w[1] != "think")
+        throw BadLine{"a tick is \"pause\", \"blink\" or \"think\""};
+      if (!window_.shown) return;  // a hidden window's timers tick for nobody
       if (w[1] == "pause")
         race_.PauseTick();
       else if (w[1] == "blink")
         race_.BlinkTick();
-      else if (w[1] == "think")
-        race_.ThinkTick();
       else
-        throw BadLine{"a tick is \"pause\", \"blink\" or \"think\""};
+        race_.ThinkTick();
     } else if (cmd == "computer") {
       Arity(w, 3);
       const auto k = Number(w[1], 1, kMaxGamers, "the slot");
@@ -146,10 +148,10 @@ class Interpreter {
           Number(w[1], 0, std::numeric_limits<long long>::max(), "the seed")));
     } else if (cmd == "clear") {
       Arity(w, 1);
-      race_.ClearTraces();
+      if (window_.shown) race_.ClearTraces();
     } else if (cmd == "close") {
       Arity(w, 1);
-      race_.EndRace();
+      if (window_.shown) race_.EndRace();
     } else if (cmd == "state") {
       Arity(w, 1);
       PrintState();

@@ -43,7 +43,10 @@ Answer ScriptWindow::Message(const std::string& text, Icon icon, Buttons buttons
   return yes ? Answer::Yes : Answer::No;
 }
 
-void ScriptWindow::CloseWindow() { out_ << "window close\n"; }
+void ScriptWindow::CloseWindow() {
+  shown = false;
+  out_ << "window close\n";
+}
 
 void ScriptWindow::ClearPicture() { out_ << "picture clear\n"; }
 

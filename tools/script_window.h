@@ -25,8 +25,12 @@ class ScriptWindow final : public RaceWindowOps {
                  const std::string& title) override;
   void SetBusy(bool) override {}
 
-  void OpenWindow() override {}
-  void ShowWindow() override {}
+  // Whether the race window is on screen: created hidden, shown once a race starts or loads.
+  // A hidden window (a start refused before any race was shown) takes no keys and no clicks.
+  bool shown = false;
+
+  void OpenWindow() override { shown = false; }
+  void ShowWindow() override { shown = true; }
   void CloseWindow() override;
   TwipSize OuterSize() override { return outer; }
   void PlaceLabels() override {}

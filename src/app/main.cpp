@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "app/start.h"
 #include "engine/race.h"
@@ -41,6 +42,8 @@ struct Game {
     host.SetOptionsWindow(&options);
     host.SetMenuActions(&options);
     options.SetPreferences(&preferences);
+    // A preferences file that cannot be read or written is told once, in a message box.
+    preferences.SetMessages(&messages);
     options.SetCfgPath(shm::SettingsFilePath());
     shm::PreloadSoundForRaces(options, state, sound);
     QObject::connect(&options, &shm::frmOptions::programEnding, qApp, &QCoreApplication::quit);
@@ -48,6 +51,7 @@ struct Game {
 
   void Start(shm::frmSplash* splash) {
     options.Load(splash);
+    shm::ReportAfterSplash(options, [this] { preferences.ReportLoadProblem(); });
     shm::OpenAfterSplash(options, race, host, raceFile_);
   }
 
@@ -71,6 +75,10 @@ struct Game {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  if (const std::optional<shm::CommandLine> answer = shm::AnswerBeforeApplication(argc, argv)) {
+    std::fputs(qUtf8Printable(answer->output), stdout);
+    return answer->exitCode;
+  }
   QApplication app(argc, argv);
 #ifdef SHM_START_PROBE
   shm::bench::InstallFirstPaintProbe();

@@ -1,5 +1,7 @@
 #include "app/start.h"
 
+#include <optional>
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -25,28 +27,48 @@ QString SettingsFilePath() {
   return ConfigFolder() + QLatin1Char('/') + Text(kCfgPath);
 }
 
+namespace {
+
+// Everything here is printed in Russian, the Qt parser's own words included, so that the
+// answer reads the same before any translation is loaded.
+const char16_t kHelpText[] =
+    u"Использование: shmyakalki [параметры] [файл.rsv]\n"
+    u"Шмякалки: гонка точек на бумаге в клетку для 2-8 игроков.\n"
+    u"\n"
+    u"Параметры:\n"
+    u"  -h, --help     Показать эту справку.\n"
+    u"  -v, --version  Показать версию программы.\n"
+    u"\n"
+    u"Аргументы:\n"
+    u"  файл.rsv       Сохранённая гонка, которую открыть сразу.\n";
+const char16_t kUnknownOption[] = u"Неизвестный параметр: %1\n";
+const char16_t kOneRaceOnly[] = u"Можно открыть только одну гонку.\n";
+
+}  // namespace
+
 CommandLine ParseCommandLine(const QStringList& arguments) {
   QCommandLineParser parser;
-  parser.setApplicationDescription(
-      QStringLiteral("Шмякалки: гонка точек на бумаге в клетку для 2-8 игроков."));
-  const QCommandLineOption help = parser.addHelpOption();
-  const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
-                                   QStringLiteral("Показать версию программы."));
+  const QCommandLineOption help(
+      QStringList{QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("?")});
+  const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+  parser.addOption(help);
   parser.addOption(version);
-  parser.addPositionalArgument(QStringLiteral("файл.rsv"),
-                               QStringLiteral("Сохранённая гонка, которую открыть сразу."),
-                               QStringLiteral("[файл.rsv]"));
 
   CommandLine result;
   if (!parser.parse(arguments)) {
     result.exitNow = true;
     result.exitCode = 2;
-    result.output = parser.errorText() + QLatin1Char('\n');
+    const QStringList unknown = parser.unknownOptionNames();
+    const QString dashes = unknown.isEmpty() || unknown.front().size() == 1 ? QStringLiteral("-")
+                                                                           : QStringLiteral("--");
+    result.output = unknown.isEmpty()
+                        ? parser.errorText() + QLatin1Char('\n')
+                        : QString::fromUtf16(kUnknownOption).arg(dashes + unknown.front());
     return result;
   }
   if (parser.isSet(help)) {
     result.exitNow = true;
-    result.output = parser.helpText();
+    result.output = QString::fromUtf16(kHelpText);
     return result;
   }
   if (parser.isSet(version)) {
@@ -58,12 +80,22 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   if (files.size() > 1) {
     result.exitNow = true;
     result.exitCode = 2;
-    result.output = QStringLiteral("Можно открыть только одну гонку.\n");
+    result.output = QString::fromUtf16(kOneRaceOnly);
     return result;
   }
   if (!files.isEmpty() && !files.front().isEmpty())
     result.raceFile = QDir::cleanPath(QFileInfo(files.front()).absoluteFilePath());
   return result;
+}
+
+std::optional<CommandLine> AnswerBeforeApplication(int argc, const char* const* argv) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+  CommandLine command = ParseCommandLine(arguments);
+  // An error may come from an option of Qt's own (-platform, -style...), which the
+  // application object takes away: that command line is read again once it exists.
+  if (command.exitNow && command.exitCode == 0) return command;
+  return std::nullopt;
 }
 
 frmSplash* MakeSplash() {
@@ -81,6 +113,16 @@ void OpenAfterSplash(frmOptions& options, Race& race, RaceWindowOps& ops, const 
       splash, &frmSplash::handOver, &options,
       [&options, &race, &ops, path] { OpenRaceFrom(race, ops, path, options.ChosenLoadOptions()); },
       Qt::QueuedConnection);
+}
+
+void ReportAfterSplash(frmOptions& options, std::function<void()> report) {
+  frmSplash* splash = options.Splash();
+  if (splash == nullptr) {
+    report();
+    return;
+  }
+  QObject::connect(splash, &frmSplash::handOver, &options, std::move(report),
+                   Qt::QueuedConnection);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 #include "engine/race.h"
 #include "engine/window_ops.h"
@@ -30,10 +31,19 @@ struct CommandLine {
 // --version. A relative race file is taken from the working directory of the start.
 CommandLine ParseCommandLine(const QStringList& arguments);
 
+// The answer to --help or --version, read from the program's own arguments before the
+// application object exists (that needs a display, the answer does not); nothing for any other
+// command line.
+std::optional<CommandLine> AnswerBeforeApplication(int argc, const char* const* argv);
+
 // Opens `path` once the splash of `options` has handed over, as the options window's open flow
 // does once its dialog has returned that path: the same checks and the same messages. Call
 // right after options.Load().
 void OpenAfterSplash(frmOptions& options, Race& race, RaceWindowOps& ops, const QString& path);
+
+// Runs `report` once the splash of `options` has handed over and the options window is shown
+// (at once when there is no splash). Call right after options.Load().
+void ReportAfterSplash(frmOptions& options, std::function<void()> report);
 
 // The splash the game starts with: drawn from the picture made with the game for the screen's
 // device pixel ratio when there is one that looks like the controls would here (no font is

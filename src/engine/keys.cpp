@@ -6,7 +6,13 @@
 namespace shm {
 
 void Race::KeyPress(int code) {
-  if (s_.Locked || !w_.open) return;
+  if (!w_.open) return;
+  if (s_.Locked) {
+    // With computers in the race most of its time is the turn-change pause: Esc asks then too,
+    // as it does in any turn. A race of people keeps its pause free of keys.
+    if (code == kKeyEsc && w_.pauseRunning && s_.Placed && HasComputers()) AskToEnd();
+    return;
+  }
   // The computer presses the keys of its own players; Esc stays with the people.
   if (code != kKeyEsc && ComputersTurn()) return;
   HandleKey(code);
@@ -27,10 +33,7 @@ void Race::HandleKey(int code) {
   } else if (code == kKeySpace) {
     if (!s_.Placed) return;
   } else if (code == kKeyEsc) {
-    if (s_.Placed &&
-        ops_.Message(std::string(texts::kEscQuestion), Icon::Information, Buttons::YesNo) ==
-            Answer::Yes)
-      EndRace();
+    if (s_.Placed) AskToEnd();
     return;
   } else {
     return;
@@ -58,6 +61,24 @@ void Race::HandleKey(int code) {
   }
   if (!cur.Alive) s_.Curg = static_cast<std::int16_t>(NextAlive(s_.Curg));
   SelTarget(s_.Curg, kStep * h, -kStep * v);
+}
+
+void Race::AskToEnd() {
+  if (asking_) return;
+  asking_ = true;
+  const bool end =
+      ops_.Message(std::string(texts::kEscQuestion), Icon::Information, Buttons::YesNo) ==
+      Answer::Yes;
+  asking_ = false;
+  if (end) {
+    EndRace();
+    return;
+  }
+  // The turn change that fell due while the question was open happens now.
+  if (pauseDue_) {
+    pauseDue_ = false;
+    PauseTick();
+  }
 }
 
 }  // namespace shm

@@ -110,6 +110,16 @@ void Race::TurnPassing() {
     Win(s_.Curg, "", texts::kCool);
     return;
   }
+  // Careful computers rarely meet: once the last person is out, a race of computers may go on
+  // for ever. Whoever began it with people is asked once whether to watch on.
+  if (peopleAtStart_ && !askedToWatch_ && !PersonInRace()) {
+    askedToWatch_ = true;
+    if (ops_.Message(std::string(texts::kOnlyComputersLeft), Icon::Question, Buttons::YesNo) !=
+        Answer::Yes) {
+      EndRace();
+      return;
+    }
+  }
   s_.Locked = true;
   StartPause();
   ops_.SetTurnLabel(turnChange_);

@@ -135,12 +135,25 @@ class Race {
   void Closing();
   void HandleKey(int code);
   void UpdateThink();
+  // Whether a player the people play (not the computer) is still in the race, or yet to be
+  // placed.
+  bool PersonInRace() const;
+  // Whether the computer plays any slot of the race.
+  bool HasComputers() const;
+  // Esc's question; Yes ends the race. Ticks that come meanwhile wait for the answer.
+  void AskToEnd();
 
   RaceState& s_;
   RaceWindowOps& ops_;
   RaceWindowModel w_;
   KeyAdvisor* advisor_ = nullptr;
   bool thinking_ = false;  // the computer's key is being handled
+  // The race began with people in it, and whether they were asked, once the last of them left,
+  // to watch the computers race on.
+  bool peopleAtStart_ = false;
+  bool askedToWatch_ = false;
+  bool asking_ = false;    // Esc's question is open
+  bool pauseDue_ = false;  // the turn change fell due meanwhile
   std::vector<NodeMark> marks_;
   int targPlayer_ = 1;  // whose target frame shows
 

@@ -39,6 +39,10 @@ inline constexpr std::string_view kWinner = "Выиграл игрок : ";
 inline constexpr std::string_view kNobodyCommentary = "Все забили на игру...";
 inline constexpr std::string_view kNobodyMessage = "Игра окончена! Последний выживший: ";
 inline constexpr std::string_view kCool = " крут!";
+// The last person of a race that began with people has left it; computers are still racing.
+inline constexpr std::string_view kOnlyComputersLeft =
+    "В гонке не осталось ни одного человека, дальше играют только компьютеры.\r\n\r\n"
+    "Досмотреть гонку до конца?";
 
 // Keys.
 inline constexpr std::string_view kEscQuestion =

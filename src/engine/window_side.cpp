@@ -110,6 +110,9 @@ void Race::OpenWindowIfClosed() {
 
 void Race::FLoad() {
   NamesChanged();  // a loaded race: its names may differ from the last one's
+  peopleAtStart_ = PersonInRace();
+  askedToWatch_ = false;
+  pauseDue_ = false;
   ops_.PlaceLabels();
   w_.Mig = false;
   s_.Locked = true;
@@ -184,6 +187,10 @@ int Race::UpdateG() {
 
 void Race::PauseTick() {
   if (!w_.open || !w_.pauseRunning) return;
+  if (asking_) {  // after the answer
+    pauseDue_ = true;
+    return;
+  }
   StopPause();
   NormaliseCurg();
   ops_.SetTurnLabel(TurnLabelOf(s_.Curg));

@@ -21,7 +21,8 @@ class FileDialogs {
   // Show the dialog over `owner` (a window; may be null) with the filter pairs in order, the
   // first one chosen, no file name proposed. The result is the chosen full path, or the empty
   // text when the user cancelled or the dialog failed. Neither dialog insists that the file
-  // exists nor asks before a file is replaced: the flows do both.
+  // exists nor asks before a file is replaced: the flows do both. The save dialog adds
+  // `defaultExtension` to a name typed without an extension.
   virtual QString ShowOpen(QObject* owner, const QList<FileFilter>& filter, const QString& title,
                            const QString& defaultExtension) = 0;
   virtual QString ShowSave(QObject* owner, const QList<FileFilter>& filter, const QString& title,

@@ -22,6 +22,7 @@ inline constexpr std::string_view kCannotReplace = "Не удалось заме
 inline constexpr std::string_view kCannotOpen = "Не удалось открыть файл";
 inline constexpr std::string_view kCannotRead = "Не удалось прочитать файл";
 inline constexpr std::string_view kNotOrdinaryFile = "Путь указывает не на обычный файл";
+inline constexpr std::string_view kTooLarge = "Файл слишком большой";
 inline constexpr std::string_view kUnknownFailure = "Неизвестная ошибка";
 
 // Settings file.

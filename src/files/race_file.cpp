@@ -45,13 +45,14 @@ class RaceTextWriter {
     Number(value);
     text_.append(kCrLf);
   }
-  // A value is one line of the file: a CR in a name would cut it and start a line of its own.
+  // A value is one line of the file: a CR or an LF in a name would cut it and start a line of
+  // its own.
   void PlayerName(int i, const std::string& utf8) {
     PlayerKey(i, QLatin1StringView());
     const qsizetype from = text_.size();
     text_.append(QString::fromUtf8(utf8));
     for (qsizetype k = from; k < text_.size(); ++k)
-      if (text_[k] == QLatin1Char('\r')) text_[k] = QLatin1Char('?');
+      if (text_[k] == QLatin1Char('\r') || text_[k] == QLatin1Char('\n')) text_[k] = QLatin1Char('?');
     text_.append(kCrLf);
   }
 
@@ -263,7 +264,9 @@ void OpenRaceFrom(Race& race, RaceWindowOps& ops, const FilePath& path,
     return;
   }
   try {
-    if (FileExists(path))
+    // A pipe or a device is there but is no race file: the reader refuses it with that cause
+    // rather than the flow saying that nothing is there.
+    if (FileExists(path) || SpecialFileExists(path))
       LoadRace(race, ops, path, options);
     else
       ops.Message(std::string(filetexts::kNoSuchFile), Icon::Critical);

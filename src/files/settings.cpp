@@ -19,10 +19,12 @@ const QString& Section() {
 
 QString NameKey(int k) { return QStringLiteral("name") + QString::number(k); }
 
-// A value is one line of the file: a CR in a name would cut it and start a line of its own.
+// A value is one line of the file: a CR or an LF in a name would cut it and start a line of
+// its own.
 QString OneLine(const QString& text) {
   QString line = text;
   line.replace(QLatin1Char('\r'), QLatin1Char('?'));
+  line.replace(QLatin1Char('\n'), QLatin1Char('?'));
   return line;
 }
 

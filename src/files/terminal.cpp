@@ -89,12 +89,19 @@ class Descriptor {
 };
 
 // Opens an ordinary file for reading. The open itself never waits: a pipe or a device swapped
-// in for the file is opened without blocking, seen for what it is and refused.
-int OpenOrdinaryFile(const QByteArray& native) {
-  if (!Nameable(native)) throw FileFailure(Describe(filetexts::kCannotOpen, Cause(ENOENT)));
+// in for the file is opened without blocking, seen for what it is and refused. With
+// `missingIsNone`, a file that is not there gives -1 instead of a failure.
+int OpenOrdinaryFile(const QByteArray& native, struct stat& info, bool missingIsNone = false) {
+  if (!Nameable(native)) {
+    if (missingIsNone) return -1;
+    throw FileFailure(Describe(filetexts::kCannotOpen, Cause(ENOENT)));
+  }
   Descriptor fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (fd.Get() < 0) throw FileFailure(Describe(filetexts::kCannotOpen, Cause(errno)));
-  struct stat info {};
+  if (fd.Get() < 0) {
+    const int error = errno;
+    if (missingIsNone && (error == ENOENT || error == ENOTDIR)) return -1;
+    throw FileFailure(Describe(filetexts::kCannotOpen, Cause(error)));
+  }
   if (::fstat(fd.Get(), &info) != 0)
     throw FileFailure(Describe(filetexts::kCannotRead, Cause(errno)));
   if (!S_ISREG(info.st_mode)) throw FileFailure(Text(filetexts::kNotOrdinaryFile));
@@ -135,6 +142,12 @@ KeySet::KeySet(const std::vector<KeyRequest>& keys) {
       byLength_[static_cast<std::size_t>(at - lengths_.begin())].push_back(i);
     }
   }
+  // The bytes an entry of one of the keys may begin with, in any letter case.
+  const QChar* upperOf = UpperOfBytes();
+  for (const Key& key : keys_)
+    for (int b = 0; b < 256; ++b)
+      if (key.upper.isEmpty() ? b == '=' : upperOf[b] == key.upper.front())
+        entryStart_[static_cast<std::size_t>(b)] = true;
   // Each length's keys in the order of their texts, for a binary search of a line's head.
   for (std::vector<std::size_t>& bucket : byLength_)
     std::stable_sort(bucket.begin(), bucket.end(), [this](std::size_t a, std::size_t b) {
@@ -143,7 +156,8 @@ KeySet::KeySet(const std::vector<KeyRequest>& keys) {
 }
 
 // Finds the values of a few keys in a keyed file fed to it block by block, by the rules of
-// ReadValue for each key, in one pass: lines end at CR LF or a CR alone, a header is the
+// ReadValue for each key, in one pass: lines end at CR LF, a CR alone or an LF alone (files
+// that have passed through Linux editors or version control), a header is the
 // first line whose first s + 2 characters read "[" section "]" in any letter case, and the
 // first entry of a key after that line wins, later headers notwithstanding. Of a line only
 // the few bytes that tell a header or an entry are kept, and of an entry the value asked for.
@@ -164,6 +178,9 @@ class KeyedScanner {
   // The next bytes of the file. False once nothing further can change a value.
   bool Feed(const char* data, qsizetype size) {
     qsizetype pos = 0;
+    // The next CR and the next LF at or after pos, each looked for once per stretch of bytes.
+    qsizetype nextCr = -1;
+    qsizetype nextLf = -1;
     while (pos < size && !done_) {
       if (skipLf_) {
         skipLf_ = false;
@@ -172,13 +189,20 @@ class KeyedScanner {
           continue;
         }
       }
-      const void* found = std::memchr(data + pos, '\r', static_cast<std::size_t>(size - pos));
-      const qsizetype end = found ? static_cast<const char*>(found) - data : size;
-      if (end > pos) Segment(data + pos, end - pos, found != nullptr);
-      if (!found) break;
-      EndLine();
+      if (nextCr < pos) nextCr = Find(data, pos, size, '\r');
+      if (nextLf < pos) nextLf = Find(data, pos, size, '\n');
+      const qsizetype end = std::min(nextCr, nextLf);
+      const bool found = end < size;
+      if (!found || begun_ || !Inert(data + pos, end - pos)) {
+        if (end > pos) Segment(data + pos, end - pos, found);
+        if (!found) break;
+        EndLine();
+      }
+      // Empty lines change nothing, so a run of line ends is passed over at once. CR LF is
+      // one line end: an LF after a CR at the end of this block ends nothing in the next.
       pos = end + 1;
-      skipLf_ = true;
+      while (pos < size && (data[pos] == '\r' || data[pos] == '\n')) ++pos;
+      skipLf_ = data[pos - 1] == '\r';
     }
     return !done_;
   }
@@ -186,6 +210,26 @@ class KeyedScanner {
   // The end of the file: a last line without a line end is still a line.
   void Finish() {
     if (begun_) EndLine();
+  }
+
+  // Where the byte `c` first stands at or after `pos`, or `size`. Lines are mostly short: the
+  // first few bytes are looked at here, the rest by the library's search.
+  static qsizetype Find(const char* data, qsizetype pos, qsizetype size, char c) {
+    for (const qsizetype near = std::min(size, pos + 16); pos < near; ++pos)
+      if (data[pos] == c) return pos;
+    if (pos == size) return size;
+    const void* at = std::memchr(data + pos, c, static_cast<std::size_t>(size - pos));
+    return at != nullptr ? static_cast<const char*>(at) - data : size;
+  }
+
+  // Whether a whole line can change nothing by its first byte: it cannot be the header
+  // looked for, nor, after the header, an entry of one of the keys. Most lines of a long file
+  // are passed over here.
+  bool Inert(const char* line, qsizetype n) const {
+    if (n == 0) return inSection_;
+    const QChar first = UpperOfBytes()[static_cast<unsigned char>(line[0])];
+    if (!inSection_) return n < header_.size() || first != header_.front();
+    return !keys_.entryStart_[static_cast<unsigned char>(line[0])];
   }
 
   // The values found, in the order of the keys; the scanner is done with them.
@@ -325,17 +369,22 @@ QString ReplaceableTarget(const QByteArray& native, QByteArray& target, bool& ex
   return QString();
 }
 
+// A name beside the target for the moment before the rename that puts a file in its place.
+QByteArray NameBeside(const QByteArray& target) {
+  static std::atomic<unsigned> counter{0};
+  const auto seed = static_cast<unsigned long long>(::getpid()) * 1000003ULL +
+                    counter.fetch_add(1) * 7919ULL +
+                    static_cast<unsigned long long>(
+                        std::chrono::steady_clock::now().time_since_epoch().count());
+  return target + '.' + QByteArray::number(seed % 2176782336ULL, 36);
+}
+
 // Creates a new file beside the target for the text, named after it. Its permissions are the
 // old file's, or those of any new file (the umask applies).
 int CreateBeside(const QByteArray& target, bool existed, mode_t mode, QByteArray& temp,
                  int& error) {
-  static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const auto seed = static_cast<unsigned long long>(::getpid()) * 1000003ULL +
-                      counter.fetch_add(1) * 7919ULL +
-                      static_cast<unsigned long long>(
-                          std::chrono::steady_clock::now().time_since_epoch().count());
-    temp = target + '.' + QByteArray::number(seed % 2176782336ULL, 36);
+    temp = NameBeside(target);
     const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
                           existed ? 0600 : 0666);
     if (fd >= 0) {
@@ -353,9 +402,131 @@ int CreateBeside(const QByteArray& target, bool existed, mode_t mode, QByteArray
   return -1;
 }
 
-// Writes the bytes to a new file beside the target and puts it in the target's place once it
-// is whole and stored. The description of a failure, or the empty text.
-QString Replace(const QByteArray& native, const QByteArray& bytes) {
+// Creates a file without a name in the target's folder (Linux), with the permissions
+// CreateBeside gives: a write cut short by a kill leaves nothing behind.
+int CreateUnnamed(const QByteArray& target, bool existed, mode_t mode, int& error) {
+#ifdef O_TMPFILE
+  const qsizetype slash = target.lastIndexOf('/');
+  const QByteArray folder = slash < 0    ? QByteArray(".")
+                            : slash == 0 ? QByteArray("/")
+                                         : target.left(slash);
+  const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC,
+                        existed ? 0600 : 0666);
+  if (fd < 0) {
+    error = errno;
+    return -1;
+  }
+  if (existed && ::fchmod(fd, mode) != 0) {
+    error = errno;
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+#else
+  (void)target;
+  (void)existed;
+  (void)mode;
+  error = EOPNOTSUPP;
+  return -1;
+#endif
+}
+
+// The errors by which a system or a file system says it cannot make or name a file without a
+// name there; the write then takes the named way.
+bool UnnamedRefused(int error) {
+  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOSYS ||
+         error == EPERM || error == ENOENT;
+}
+
+// Gives the unnamed file `fd` the name `name`: 0, or the error (EEXIST when the name is taken).
+int LinkUnnamed(int fd, const QByteArray& name) {
+  const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+  if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
+    return 0;
+  int error = errno;
+#ifdef AT_EMPTY_PATH
+  if (error == ENOENT) {  // no /proc: the call for those who may link by descriptor
+    if (::linkat(fd, "", AT_FDCWD, name.constData(), AT_EMPTY_PATH) == 0) return 0;
+    error = errno;
+  }
+#endif
+  return error;
+}
+
+// Writes all the bytes to the file and stores them for good: the description of a failure, or
+// the empty text.
+QString WriteAll(int fd, QByteArrayView bytes) {
+  const char* p = bytes.data();
+  qsizetype left = bytes.size();
+  while (left > 0) {
+    const ssize_t n =
+        ::write(fd, p, static_cast<std::size_t>(std::min<qsizetype>(left, 1 << 30)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return Describe(filetexts::kCannotWrite, Cause(n < 0 ? errno : ENOSPC));
+    p += n;
+    left -= n;
+  }
+  // Stored before it replaces the old file: a failure here still keeps the old one.
+  if (::fsync(fd) != 0) return Describe(filetexts::kCannotWrite, Cause(errno));
+  return QString();
+}
+
+// Puts the whole, stored unnamed file in the target's place. A target that did not exist gets
+// its name at once; one that did is replaced by a rename from a name beside it, which the
+// file bears only between those two calls. `refused` tells that the system cannot name the
+// file at all (the caller then takes the named way).
+QString PublishUnnamed(int fd, const QByteArray& target, bool existed, bool& refused) {
+  refused = false;
+  if (!existed) {
+    const int error = LinkUnnamed(fd, target);
+    if (error == 0) return QString();
+    if (error != EEXIST) {
+      refused = UnnamedRefused(error);
+      return Describe(filetexts::kCannotReplace, Cause(error));
+    }
+    // Something took the name meanwhile: it is replaced, as an old file is.
+  }
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const QByteArray temp = NameBeside(target);
+    const int error = LinkUnnamed(fd, temp);
+    if (error == EEXIST) continue;
+    if (error != 0) {
+      refused = UnnamedRefused(error);
+      return Describe(filetexts::kCannotReplace, Cause(error));
+    }
+    if (::rename(temp.constData(), target.constData()) != 0) {
+      const int renameError = errno;
+      ::unlink(temp.constData());  // the name this call has just made
+      return Describe(filetexts::kCannotReplace, Cause(renameError));
+    }
+    return QString();
+  }
+  return Describe(filetexts::kCannotReplace, Cause(EEXIST));
+}
+
+// The named way: a new file beside the target, renamed into its place once whole and stored.
+QString ReplaceThroughNamedFile(const QByteArray& target, bool existed, mode_t mode,
+                                QByteArrayView bytes) {
+  QByteArray temp;
+  int error = 0;
+  Descriptor fd(CreateBeside(target, existed, mode, temp, error));
+  if (fd.Get() < 0) return Describe(filetexts::kCannotCreate, Cause(error));
+  QString failure = WriteAll(fd.Get(), bytes);
+  if (failure.isEmpty() && fd.Close() != 0)
+    failure = Describe(filetexts::kCannotWrite, Cause(errno));
+  if (failure.isEmpty() && ::rename(temp.constData(), target.constData()) != 0)
+    failure = Describe(filetexts::kCannotReplace, Cause(errno));
+  if (!failure.isEmpty()) {
+    fd.Close();
+    ::unlink(temp.constData());  // made by CreateBeside, never an existing file
+  }
+  return failure;
+}
+
+// Writes the bytes to a new file and puts it in the target's place once it is whole and
+// stored. Where the system can, the new file has no name until then, so that a kill during
+// the write leaves nothing. The description of a failure, or the empty text.
+QString Replace(const QByteArray& native, QByteArrayView bytes) {
   if (!Nameable(native)) return Describe(filetexts::kCannotCreate, Cause(ENOENT));
   QByteArray target;
   bool existed = false;
@@ -363,36 +534,17 @@ QString Replace(const QByteArray& native, const QByteArray& bytes) {
   if (QString refused = ReplaceableTarget(native, target, existed, mode); !refused.isEmpty())
     return refused;
 
-  QByteArray temp;
   int error = 0;
-  Descriptor fd(CreateBeside(target, existed, mode, temp, error));
-  if (fd.Get() < 0) return Describe(filetexts::kCannotCreate, Cause(error));
-
-  QString failure;
-  const char* p = bytes.constData();
-  qsizetype left = bytes.size();
-  while (left > 0 && failure.isEmpty()) {
-    const ssize_t n = ::write(fd.Get(), p, static_cast<std::size_t>(std::min<qsizetype>(left, 1 << 30)));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      failure = Describe(filetexts::kCannotWrite, Cause(n < 0 ? errno : ENOSPC));
-      break;
-    }
-    p += n;
-    left -= n;
+  Descriptor fd(CreateUnnamed(target, existed, mode, error));
+  if (fd.Get() >= 0) {
+    if (QString failure = WriteAll(fd.Get(), bytes); !failure.isEmpty()) return failure;
+    bool refused = false;
+    QString failure = PublishUnnamed(fd.Get(), target, existed, refused);
+    if (!refused) return failure;
+  } else if (!UnnamedRefused(error)) {
+    return Describe(filetexts::kCannotCreate, Cause(error));
   }
-  // Stored for good before it replaces the old file: a failure here still keeps the old one.
-  if (failure.isEmpty() && ::fsync(fd.Get()) != 0)
-    failure = Describe(filetexts::kCannotWrite, Cause(errno));
-  if (failure.isEmpty() && fd.Close() != 0)
-    failure = Describe(filetexts::kCannotWrite, Cause(errno));
-  if (failure.isEmpty() && ::rename(temp.constData(), target.constData()) != 0)
-    failure = Describe(filetexts::kCannotReplace, Cause(errno));
-  if (!failure.isEmpty()) {
-    fd.Close();
-    ::unlink(temp.constData());
-  }
-  return failure;
+  return ReplaceThroughNamedFile(target, existed, mode, bytes);
 }
 
 }  // namespace
@@ -407,7 +559,8 @@ bool FileExists(const FilePath& path) {
 }
 
 std::vector<QString> ReadValues(const FilePath& path, const QString& section, const KeySet& keys) {
-  Descriptor fd(OpenOrdinaryFile(path.native));
+  struct stat info {};
+  Descriptor fd(OpenOrdinaryFile(path.native, info));
   KeyedScanner scanner(section, keys);
   // One block buffer, kept for every read of the program.
   static constexpr std::size_t kBlock = 64 * 1024;
@@ -445,6 +598,55 @@ QString ReadValue(const QString& path, const QString& section, const QString& ke
   }
 }
 
+bool SpecialFileExists(const FilePath& path) {
+  struct stat info {};
+  return Nameable(path.native) && ::stat(path.native.constData(), &info) == 0 &&
+         !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
+std::optional<QByteArray> ReadSmallFile(const FilePath& path, qint64 maxBytes) {
+  struct stat info {};
+  Descriptor fd(OpenOrdinaryFile(path.native, info, true));
+  if (fd.Get() < 0) return std::nullopt;
+  if (info.st_size > maxBytes) throw FileFailure(Text(filetexts::kTooLarge));
+  QByteArray bytes;
+  bytes.resize(static_cast<qsizetype>(std::max<off_t>(info.st_size, 0)) + 1);
+  qsizetype got = 0;
+  while (true) {
+    if (got == bytes.size()) {  // the file grows while it is read
+      if (got > maxBytes) throw FileFailure(Text(filetexts::kTooLarge));
+      bytes.resize(std::min<qint64>(maxBytes + 1, got * 2 + 1));
+    }
+    const ssize_t n = ::read(fd.Get(), bytes.data() + got, static_cast<std::size_t>(bytes.size() - got));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw FileFailure(Describe(filetexts::kCannotRead, Cause(errno)));
+    }
+    if (n == 0) break;
+    got += n;
+  }
+  if (got > maxBytes) throw FileFailure(Text(filetexts::kTooLarge));
+  bytes.resize(got);
+  return bytes;
+}
+
+QString ReplaceFile(const FilePath& path, QByteArrayView bytes) {
+  try {
+    return Replace(path.native, bytes);
+  } catch (const std::bad_alloc&) {
+    return Text(filetexts::kOutOfMemory);
+  }
+}
+
+std::string WriteFailureMessage(const FilePath& path, const QString& failure) {
+  std::string message(filetexts::kWriteFailed1);
+  message += path.shown;
+  message += filetexts::kWriteFailed2;
+  return JoinMessage(message, failure);
+}
+
+std::string_view WriteFailureTitle() { return filetexts::kWriteTitle; }
+
 void WriteText(const FilePath& path, const QString& text, MessageBoxes& boxes) {
   boxes.SetBusy(true);
   QString failure;
@@ -457,11 +659,7 @@ void WriteText(const FilePath& path, const QString& text, MessageBoxes& boxes) {
   }
   boxes.SetBusy(false);
   if (failure.isEmpty()) return;
-
-  std::string message(filetexts::kWriteFailed1);
-  message += path.shown;
-  message += filetexts::kWriteFailed2;
-  boxes.Message(JoinMessage(message, failure), Icon::Exclamation, Buttons::Ok,
+  boxes.Message(WriteFailureMessage(path, failure), Icon::Exclamation, Buttons::Ok,
                 std::string(filetexts::kWriteTitle));
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <exception>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +16,7 @@
 
 // Module Terminal: every file access of the game goes through these routines. Files are keyed
 // text files: a "[section]" header line and "key=value" lines, Windows-1251, lines ending in
-// CR LF (a CR alone also ends a line when reading).
+// CR LF (a CR alone or an LF alone also ends a line when reading).
 namespace shm {
 
 // A file's path: the bytes the system knows the file by, and how the players see the path.
@@ -34,6 +36,25 @@ struct FilePath {
 // itself (a path too long, a folder that may not be searched) is a FileFailure for the
 // caller's handler.
 bool FileExists(const FilePath& path);
+
+// True when the path names something that is neither an ordinary file nor a folder (a pipe, a
+// device, a socket), through symbolic links. Never fails: a path that cannot be looked at
+// names nothing here.
+bool SpecialFileExists(const FilePath& path);
+
+// The whole content of a small ordinary file (through a symbolic link, the file it points to),
+// opened without waiting: a missing file gives nothing (so does a path through a file that
+// stands where a folder should be); one larger than `maxBytes`, anything
+// that is no ordinary file and a failure to read are FileFailures.
+std::optional<QByteArray> ReadSmallFile(const FilePath& path, qint64 maxBytes);
+
+// Replaces the file with the bytes, as WriteText does, without a message: the description of
+// a failure, or the empty text.
+QString ReplaceFile(const FilePath& path, QByteArrayView bytes);
+
+// The message WriteText shows for a failure to write `path`, and its title.
+std::string WriteFailureMessage(const FilePath& path, const QString& failure);
+std::string_view WriteFailureTitle();
 
 // One key to look up in a keyed file, and at most how many characters of its value are kept
 // (a negative limit keeps all).
@@ -61,6 +82,7 @@ class KeySet {
   std::vector<qsizetype> lengths_;               // the distinct key lengths
   std::vector<std::vector<std::size_t>> byLength_;  // for each of those, its keys in order
   qsizetype entryHead_ = 0;  // bytes that tell whether a line is an entry of one of the keys
+  std::array<bool, 256> entryStart_{};  // the first bytes such an entry may have
 };
 
 // The values of several keys of one section, found in one reading of the file: for each key,

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStringList>
 #include <QWidget>
 
@@ -18,7 +19,7 @@ QString QtFileDialogs::Show(bool open, QObject* owner, const QList<FileFilter>& 
   if (parent != nullptr && !parent->isEnabled()) parent = nullptr;
 
   QFileDialog dialog(parent, title, preferences_.DialogStartFolder());
-  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setOption(QFileDialog::DontUseNativeDialog, kind_ == Kind::QtOwn);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
   dialog.setOption(QFileDialog::HideNameFilterDetails, true);
   dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
@@ -29,6 +30,16 @@ QString QtFileDialogs::Show(bool open, QObject* owner, const QList<FileFilter>& 
   const QString chosen = dialog.selectedFiles().value(0);
   preferences_.SetLastFolderOf(chosen);
   return chosen;
+}
+
+QString WithDefaultExtension(const QString& chosen, const QString& defaultExtension) {
+  QString extension = defaultExtension;
+  if (extension.startsWith(QLatin1Char('*'))) extension.remove(0, 1);
+  if (extension.startsWith(QLatin1Char('.'))) extension.remove(0, 1);
+  const QString name = QFileInfo(chosen).fileName();
+  if (chosen.isEmpty() || extension.isEmpty() || name.isEmpty() || name.contains(QLatin1Char('.')))
+    return chosen;
+  return chosen + QLatin1Char('.') + extension;
 }
 
 QStringList NameFilters(const QList<FileFilter>& filter) {
@@ -47,8 +58,9 @@ QString QtFileDialogs::ShowOpen(QObject* owner, const QList<FileFilter>& filter,
 }
 
 QString QtFileDialogs::ShowSave(QObject* owner, const QList<FileFilter>& filter,
-                                const QString& title, const QString&) {
-  return Show(false, owner, filter, title);
+                                const QString& title, const QString& defaultExtension) {
+  // Added here rather than by the dialog, which the platform's dialogs do not all do.
+  return WithDefaultExtension(Show(false, owner, filter, title), defaultExtension);
 }
 
 }  // namespace shm

@@ -16,4 +16,10 @@ inline constexpr char kClipboardRefused[] = "Буфер обмена не при
 inline constexpr char kBundledVictorySound[] = "qrc:/sounds/victory.wav";
 inline constexpr char kQtTranslation[] = "qtbase_ru";
 
+// A preferences file that the game does not read, and leaves as it is: the path, then the cause.
+inline constexpr char kPreferencesNotRead1[] = "Файл настроек не прочитан:";
+inline constexpr char kPreferencesNotRead2[] =
+    ". Игра начата с настройками по умолчанию, файл оставлен без изменений.";
+inline constexpr char kReadTitle[] = "Чтение файла";
+
 }  // namespace shm::platform_texts

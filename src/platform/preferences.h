@@ -2,9 +2,9 @@
 
 #include <QString>
 #include <QVariant>
-#include <memory>
+#include <map>
 
-class QSettings;
+#include "engine/window_ops.h"
 
 namespace shm {
 
@@ -31,12 +31,23 @@ inline QString WhoPlays(int index) { return QStringLiteral("players/computer%1")
 // zoom, the computer players ...), in their own file beside it so that race.cfg keeps its
 // bytes. Keys are "group/name" texts; values read from the file can be anything, so the typed
 // getters check them and fall back to the given default.
+//
+// The file is read once, when the preferences are made, and replaced whole on Sync(). Only an
+// ordinary file (or a link to one) of at most kMaxFileBytes is read, opened without waiting;
+// anything else under that name (a pipe, a device, a folder, a file too large or unreadable)
+// is left as it is for the whole run: the game goes on with the defaults and keeps its choices
+// in memory. The players hear of such a file, and of the first write of the run that fails,
+// through the message boxes given.
 class Preferences {
  public:
+  // More than the game ever writes: a few flags and numbers and one folder path.
+  static constexpr qint64 kMaxFileBytes = 64 * 1024;
+
   // The preferences file in the per-user configuration folder.
   Preferences();
   // A preferences file at `filePath` (tests).
   explicit Preferences(const QString& filePath);
+  // Writes what is still pending, without a message.
   ~Preferences();
   Preferences(const Preferences&) = delete;
   Preferences& operator=(const Preferences&) = delete;
@@ -45,9 +56,17 @@ class Preferences {
   static QString FileName();
   QString FilePath() const;
 
+  // Where failures are told; null: nowhere.
+  void SetMessages(MessageBoxes* boxes);
+  // Why the file was not read (empty when it was read or when there was none).
+  QString LoadProblem() const { return loadProblem_; }
+  // Tells the players once why the file was not read, if it was not.
+  void ReportLoadProblem();
+
   // Generic access.
   bool Contains(const QString& key) const;
   QVariant Value(const QString& key, const QVariant& fallback = {}) const;
+  // A text, number or flag, stored as the settings class stores it ("true", "2", "1.5").
   void SetValue(const QString& key, const QVariant& value);
   void Remove(const QString& key);
 
@@ -58,7 +77,9 @@ class Preferences {
   bool Bool(const QString& key, bool fallback) const;
   QString Text(const QString& key, const QString& fallback = {}) const;
 
-  // Writes pending changes; false when the file cannot be written (say, a read-only folder).
+  // Writes pending changes; false when they could not be written (a full disk, a read-only
+  // folder, or a file that was left alone at the start). The first write of the run that
+  // fails is told with its cause; the values stay for the rest of the run either way.
   bool Sync();
 
   // The folder of the last file chosen in an open or save dialog; empty when none was chosen
@@ -71,7 +92,16 @@ class Preferences {
   QString DialogStartFolder() const;
 
  private:
-  std::unique_ptr<QSettings> settings_;
+  QString WriteFile();
+
+  QString path_;
+  std::map<QString, QString> values_;
+  bool dirty_ = false;
+  bool leftAlone_ = false;  // the file found at the start is never replaced
+  QString loadProblem_;
+  bool loadProblemTold_ = false;
+  bool writeFailureTold_ = false;
+  MessageBoxes* boxes_ = nullptr;
 };
 
 }  // namespace shm

@@ -262,6 +262,36 @@ void FitButtonText(QAbstractButton* button) {
   }));
 }
 
+void FitPushButtonText(QPushButton* button) {
+  const QString text = button->text();
+  if (text.isEmpty()) return;
+  QStyleOptionButton option;
+  option.initFrom(button);
+  option.text = text;
+  const int width =
+      button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+  if (width <= 0) return;
+  // Mnemonic marks take no room; the ink may reach a pixel past the advance.
+  const QString shown = QString(text).remove(QLatin1Char('&'));
+  button->setFont(Narrowed(button->font(), width, [&](const QFontMetrics& fm) {
+    return std::max(fm.horizontalAdvance(shown), fm.tightBoundingRect(shown).right() + 1);
+  }));
+}
+
+void FitButtonTexts(QWidget* window) {
+  for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+    // A text designed to wrap has the room of two lines or more.
+    if (qobject_cast<WrappingRadioButton*>(button) != nullptr &&
+        button->height() >= 2 * button->fontMetrics().height())
+      continue;
+    if (qobject_cast<QCheckBox*>(button) != nullptr ||
+        qobject_cast<QRadioButton*>(button) != nullptr)
+      FitButtonText(button);
+    else if (auto* push = qobject_cast<QPushButton*>(button))
+      FitPushButtonText(push);
+  }
+}
+
 QRect LabelInk(const QLabel* label) {
   const QFontMetrics fm = label->fontMetrics();
   const QString text = label->text();

@@ -125,6 +125,15 @@ void FitIndicators(QWidget* window);
 // one line beside the indicator.
 void FitButtonText(QAbstractButton* button);
 
+// Every one-line text of the window's check boxes, option buttons and push buttons narrowed
+// (as FitButtonText and FitPushButtonText do) where the font at hand is wider than its place:
+// the layout is made for a condensed sans, and without one the texts would be cut or run under
+// their neighbours. Texts that fit keep their font. Call once the indicators are fitted.
+void FitButtonTexts(QWidget* window);
+
+// Narrows a push button's font (its height stays) until its text fits inside the face.
+void FitPushButtonText(QPushButton* button);
+
 // A window caption that the window system shows exactly as given: Qt reads "[*]" in a caption
 // as the place of the "modified" mark and drops it; doubled, it stands for itself.
 QString ExactCaption(QString caption);

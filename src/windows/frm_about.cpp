@@ -17,6 +17,7 @@ frmAbout::frmAbout(QWidget* parent)
       ui_(new Ui::frmAbout) {
   ui_->setupUi(this);
   UseDesignFonts(this);
+  FitButtonTexts(this);
   setFixedSize(size());
   setWindowIcon(GameIcon());
   setAttribute(Qt::WA_DeleteOnClose);

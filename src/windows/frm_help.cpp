@@ -16,13 +16,15 @@ frmHelp::frmHelp(QWidget* parent)
       ui_(new Ui::frmHelp) {
   ui_->setupUi(this);
   UseDesignFonts(this);
+  FitButtonTexts(this);
   setFixedSize(size());
   setWindowIcon(GameIcon());
   setAttribute(Qt::WA_DeleteOnClose);
 
   // The text box shows lines, not line ends: every CR LF of the text becomes a line break, so
-  // the last line is followed by an empty one, as in a box that holds the text as it is.
-  QString text = Text(helptext::kHelpText);
+  // the last line is followed by an empty one, as in a box that holds the text as it is. What
+  // is new follows the text as it always was, after an empty line.
+  QString text = Text(helptext::kHelpText) + QStringLiteral("\r\n") + Text(helptext::kNewHelpText);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   ui_->Text1->setPlainText(text);
 

@@ -19,6 +19,7 @@ frmMore::frmMore(RaceState& state, QWidget* parent)
   for (QRadioButton* option : {ui_->opSize_0, ui_->opSize_1, ui_->opOrient_0, ui_->opOrient_1,
                                ui_->opAppear_0})
     FitButtonText(option);
+  FitButtonTexts(this);
   setFixedSize(size());
   setWindowIcon(GameIcon());
   setAttribute(Qt::WA_DeleteOnClose);

@@ -52,6 +52,7 @@ frmOptions::frmOptions(RaceState& state, Race& race, RaceWindowOps& ops, Message
   // line that overlaps its place.
   KeepTextBelow(ui_->lblCompany, ui_->lblTitle);
   FitIndicators(this);
+  FitButtonTexts(this);
   setFixedSize(size());
   setWindowIcon(GameIcon());
 

@@ -1,6 +1,7 @@
 #include "race_window_host.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -35,6 +36,10 @@ RaceWindowHost::RaceWindowHost(MessageBoxes& messages, Clipboard& clipboard, Sou
       random_(random) {
   think_.setInterval(400);  // slow enough for people to follow the computer's keys
   connect(&think_, &QTimer::timeout, this, [this] {
+    // The computers wait while a dialog of the game is open (a message, the save or open
+    // dialog): a race saved from the dialog is the race the player saw.
+    if (QApplication::activeModalWidget() != nullptr || QGuiApplication::modalWindow() != nullptr)
+      return;
     if (race_) race_->ThinkTick();
   });
 }

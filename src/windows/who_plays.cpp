@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QActionGroup>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -133,14 +134,22 @@ void WhoPlaysBox::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
-void WhoPlaysBox::contextMenuEvent(QContextMenuEvent* event) {
-  QMenu menu(this);
+void WhoPlaysBox::FillMenu(QMenu& menu) const {
+  // One choice of four: an exclusive group, which the style draws as radio items.
+  auto* group = new QActionGroup(&menu);
+  group->setExclusive(true);
   for (int level = 0; level <= kMaxComputerLevel; ++level) {
     QAction* a = menu.addAction(LevelText(level));
     a->setCheckable(true);
     a->setChecked(level == level_);
     a->setData(level);
+    group->addAction(a);
   }
+}
+
+void WhoPlaysBox::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  FillMenu(menu);
   if (const QAction* chosen = menu.exec(event->globalPos())) Choose(chosen->data().toInt());
 }
 

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+class QMenu;
+
 namespace shm {
 
 // The small box beside a player's name in the options window: who plays that slot, a person
@@ -36,6 +38,8 @@ class WhoPlaysBox final : public QWidget {
  private:
   void Choose(int level);
   void UpdateTexts();
+  // The context menu's four choices, the current one checked.
+  void FillMenu(QMenu& menu) const;
 
   int slot_;
   int level_ = 0;

@@ -42,7 +42,8 @@ TEST_P(KeptScripts, GiveTheirRecordedOutput) {
 INSTANTIATE_TEST_SUITE_P(Scripts, KeptScripts,
                          ::testing::Values("worked_move", "worked_field", "manual_two", "texts",
                                            "computer_turn", "computer_placement", "danger_marks",
-                                           "renamed_refused"));
+                                           "renamed_refused", "refused_first_start",
+                                           "last_person_leaves", "esc_in_pause"));
 
 struct BadCase {
   const char* name;

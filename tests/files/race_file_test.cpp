@@ -96,7 +96,7 @@ TEST_F(RaceFileFixture, YoIsWrittenInTheCodePage) {
   EXPECT_TRUE(written.contains("\r\nN2=\xC1\xEE\xE1\xB8\xF0\r\n"));
 }
 
-// A CR in a name would end its line: it is written as "?". Numbers are written in full, the
+// A CR or an LF in a name would end its line: it is written as "?". Numbers are written in full, the
 // extremes included.
 TEST_F(RaceFileFixture, NamesStayOnTheirLineAndNumbersAreWrittenInFull) {
   struct Row {
@@ -108,7 +108,8 @@ TEST_F(RaceFileFixture, NamesStayOnTheirLineAndNumbersAreWrittenInFull) {
   const std::vector<Row> rows = {
       {"a\rb", 0, "\r\nN1=a?b\r\n", "\r\nN1CX=0\r\n"},
       {"\r", -2147483647 - 1, "\r\nN1=?\r\n", "\r\nN1CX=-2147483648\r\n"},
-      {"x\r\ny\r", 2147483647, "\r\nN1=x?\ny?\r\n", "\r\nN1CX=2147483647\r\n"},
+      {"x\r\ny\r", 2147483647, "\r\nN1=x??y?\r\n", "\r\nN1CX=2147483647\r\n"},
+      {"\nz\n", 7, "\r\nN1=?z?\r\n", "\r\nN1CX=7\r\n"},
       {"", -300, "\r\nN1=\r\n", "\r\nN1CX=-300\r\n"},
   };
   for (const Row& row : rows) {
@@ -120,6 +121,7 @@ TEST_F(RaceFileFixture, NamesStayOnTheirLineAndNumbersAreWrittenInFull) {
     EXPECT_TRUE(text.contains(QString::fromUtf8(row.nameLine)));
     EXPECT_TRUE(text.contains(QString::fromUtf8(row.cxLine)));
     EXPECT_EQ(text.count(QLatin1Char('\r')), text.count(QStringLiteral("\r\n")));
+    EXPECT_EQ(text.count(QLatin1Char('\n')), text.count(QStringLiteral("\r\n")));
   }
 }
 
@@ -236,8 +238,22 @@ TEST_F(RaceFileFixture, SavedDuringPlacementOpensAsARace) {
 
 // ------------------------------------------------------------------ loading
 
-TEST_F(RaceFileFixture, EditedFileWithCrOnlyLines) {
-  OpenRaceFrom(race, window, DataPath("race/eight_cr_only.rsv"), {});
+// The sample edited by hand, with its lines ended as Windows, old Mac OS and Linux editors end
+// them: every one loads the same race.
+struct LineEnd {
+  const char* name;
+  const char* end;
+};
+
+class EditedFile : public RaceFileFixture, public ::testing::WithParamInterface<LineEnd> {};
+
+TEST_P(EditedFile, LoadsWhateverEndsItsLines) {
+  QByteArray bytes = ReadBytes(DataPath("race/eight_cr_only.rsv"));
+  ASSERT_FALSE(bytes.contains('\n'));
+  bytes.replace('\r', GetParam().end);
+  const QString path = folder.Path("edited.rsv");
+  WriteBytes(path, bytes);
+  OpenRaceFrom(race, window, path, {});
   EXPECT_TRUE(window.Messages().empty());
   EXPECT_EQ(state.MW, 30);
   EXPECT_EQ(state.MH, 20);
@@ -261,6 +277,11 @@ TEST_F(RaceFileFixture, EditedFileWithCrOnlyLines) {
     EXPECT_EQ(g.CVY, pos[i - 1][3]);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Lines, EditedFile,
+                         ::testing::Values(LineEnd{"CrOnly", "\r"}, LineEnd{"LfOnly", "\n"},
+                                           LineEnd{"CrLf", "\r\n"}),
+                         ByName());
 
 TEST_F(RaceFileFixture, LoadOpensShowsResetsAndStartsTheRace) {
   OpenRaceFrom(race, window, DataPath("race/two_after_one_move.rsv"), {});
@@ -754,6 +775,24 @@ TEST_F(FlowFixture, FailedSearchWhileOpening) {
   EXPECT_EQ(boxes[0].rfind("msg(critical,ok,Ошибка при загрузке файла.\r\n\r\nОписание ошибки: ", 0),
             0U);
   EXPECT_FALSE(race.Window().open);
+}
+
+// A pipe or a device under the chosen name is there, but is no race file: the load failure
+// with that cause, not "Файл не существует!", and the pipe is never waited on.
+TEST_F(FlowFixture, OpeningAPipeOrADeviceIsTheLoadFailure) {
+  const QString fifo = folder.Path("pipe.rsv");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString device = folder.Path("null.rsv");
+  ASSERT_EQ(::symlink("/dev/null", QFile::encodeName(device).constData()), 0);
+  for (const QString& path : {fifo, device}) {
+    SCOPED_TRACE(path.toStdString());
+    window.Clear();
+    OpenRaceFrom(race, window, path, {});
+    EXPECT_EQ(window.calls,
+              std::vector<std::string>{"msg(critical,ok,Ошибка при загрузке файла.\r\n\r\n"
+                                       "Описание ошибки: Путь указывает не на обычный файл)"});
+    EXPECT_FALSE(race.Window().open);
+  }
 }
 
 TEST_F(FlowFixture, OpeningAFolderSaysItDoesNotExist) {

@@ -115,14 +115,18 @@ TEST_F(SettingsFixture, BlanksAndEqualsInNamesComeBackWhole) {
   EXPECT_EQ(fresh.names[2], Q("Ёлка ёлка"));
 }
 
-TEST_F(SettingsFixture, CarriageReturnInANameCannotStartALine) {
-  controls.names[0] = QStringLiteral("a\rmes=1");
-  SaveSettings(cfg, controls, 2, boxes);
-  RaceState next;
-  Controls fresh(next);
-  LoadSettings(cfg, fresh, boxes);
-  EXPECT_TRUE(fresh.chkX);
-  EXPECT_EQ(fresh.names[0], QStringLiteral("a?mes=1"));
+TEST_F(SettingsFixture, LineEndInANameCannotStartALine) {
+  for (const QString& end : {QStringLiteral("\r"), QStringLiteral("\n"), QStringLiteral("\r\n")}) {
+    SCOPED_TRACE(end.toStdString());
+    controls.names[0] = QStringLiteral("a") + end + QStringLiteral("mes=1");
+    SaveSettings(cfg, controls, 2, boxes);
+    RaceState next;
+    Controls fresh(next);
+    LoadSettings(cfg, fresh, boxes);
+    EXPECT_TRUE(fresh.chkX);
+    EXPECT_EQ(fresh.names[0], QStringLiteral("a") + QString(end.size(), QLatin1Char('?')) +
+                                  QStringLiteral("mes=1"));
+  }
 }
 
 TEST_F(SettingsFixture, FailedWriteShowsTheWriteMessage) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -91,11 +92,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Lookup{"CrOnly", "[Save]\rMW=22\rMH=19\r", "Save", "MH", "19"},
         Lookup{"LastLineWithoutEnd", "[Save]\r\nMW=22", "Save", "MW", "22"},
-        Lookup{"LfAloneIsACharacter", "[Save]\r\nN1=a\nb\r\n", "Save", "N1", "a\nb"},
-        Lookup{"LfOnlyFileIsOneLine", "[Save]\nMW=22\n", "Save", "MW", ""},
-        Lookup{"LfOnlyLineDoesNotEnd", "[Save]\r\nMW=22\nMH=19\r\n", "Save", "MW", "22\nMH=19"},
+        Lookup{"LfAloneEndsALine", "[Save]\r\nN1=a\nb\r\n", "Save", "N1", "a"},
+        Lookup{"LfOnlyFile", "[Save]\nMW=22\n", "Save", "MW", "22"},
+        Lookup{"LfOnlyFileLaterKey", "[Save]\nMW=22\nMH=19\n", "Save", "MH", "19"},
+        Lookup{"LfInsideCrLfFile", "[Save]\r\nMW=22\nMH=19\r\n", "Save", "MH", "19"},
         Lookup{"CrCrIsAnEmptyLine", "[Save]\r\rMW=22\r", "Save", "MW", "22"},
-        Lookup{"LfCrDoesNotPair", "[Save]\n\rMW=22\r", "Save", "MW", "22"}),
+        Lookup{"LfLfIsAnEmptyLine", "[Save]\n\nMW=22\n", "Save", "MW", "22"},
+        Lookup{"LfCrIsTwoLineEnds", "[Save]\n\rMW=22\r", "Save", "MW", "22"}),
     ByName());
 
 TEST(ReadValue, EmptyPathGivesEmptyText) {
@@ -168,11 +171,11 @@ QString ReferenceValue(const QByteArray& file, const QString& section, const QSt
   QByteArray line;
   bool begun = false;
   for (qsizetype i = 0; i < file.size(); ++i) {
-    if (file[i] == '\r') {
+    if (file[i] == '\r' || file[i] == '\n') {
       lines.push_back(line);
       line.clear();
       begun = false;
-      if (i + 1 < file.size() && file[i + 1] == '\n') ++i;
+      if (file[i] == '\r' && i + 1 < file.size() && file[i + 1] == '\n') ++i;
     } else {
       line += file[i];
       begun = true;
@@ -677,6 +680,24 @@ TEST_P(NotAFile, ReadIsRefusedAtOnce) {
   EXPECT_EQ(ReadValue(path, QStringLiteral("Save"), QStringLiteral("MW")), QString());
 }
 
+// The small-file reader of the preferences refuses it too; a link to nothing is no file.
+TEST_P(NotAFile, SmallFileReadIsRefusedAtOnce) {
+  TempFolder folder;
+  const QString path = folder.Path("thing.ini");
+  if (const std::string why = GetParam().make(QFile::encodeName(path)); !why.empty())
+    GTEST_SKIP() << why;
+  if (GetParam().type == S_IFLNK && !QFileInfo(path).exists()) {
+    EXPECT_FALSE(ReadSmallFile(path, 100).has_value());
+    return;
+  }
+  try {
+    ReadSmallFile(path, 100);
+    ADD_FAILURE() << "read";
+  } catch (const FileFailure& failure) {
+    EXPECT_EQ(failure.Description(), Q("Путь указывает не на обычный файл"));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Things, NotAFile,
     ::testing::Values(Special{"Fifo", MakeFifo, S_IFIFO},
@@ -701,6 +722,86 @@ TEST(WriteText, ThroughALinkReplacesTheFileItPointsTo) {
   EXPECT_TRUE(QFileInfo(link).isSymLink());
   EXPECT_EQ(ReadBytes(target), QByteArray("new\r\n"));
   EXPECT_EQ(QDir(folder.Root()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
+}
+
+TEST(ReadSmallFile, UpToItsBound) {
+  TempFolder folder;
+  const QString path = folder.Path("small.ini");
+  EXPECT_FALSE(ReadSmallFile(path, 10).has_value());  // missing: nothing, no failure
+  for (const int size : {0, 1, 9, 10, 11, 1000}) {
+    SCOPED_TRACE(size);
+    const QByteArray bytes(size, 'b');
+    WriteBytes(path, bytes);
+    if (size <= 10) {
+      EXPECT_EQ(ReadSmallFile(path, 10), std::optional<QByteArray>(bytes));
+    } else {
+      try {
+        ReadSmallFile(path, 10);
+        ADD_FAILURE() << "read";
+      } catch (const FileFailure& failure) {
+        EXPECT_EQ(failure.Description(), Q("Файл слишком большой"));
+      }
+    }
+  }
+}
+
+// The names in a folder, hidden ones included.
+QStringList Names(const QString& folder) {
+  QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                             QDir::NoDotAndDotDot);
+  names.sort();
+  return names;
+}
+
+// Whether the process has a file of the folder open (a file being written there, with a name
+// or without one).
+bool HasFileOpenIn(pid_t pid, const QString& folder) {
+  const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  const std::string prefix = QFile::encodeName(folder).toStdString() + "/";
+  DIR* dir = ::opendir(fds.c_str());
+  if (dir == nullptr) return false;
+  bool found = false;
+  while (const dirent* entry = ::readdir(dir)) {
+    char target[4096];
+    const ssize_t n = ::readlink((fds + "/" + entry->d_name).c_str(), target, sizeof target);
+    if (n > 0 && std::string(target, static_cast<std::size_t>(n)).rfind(prefix, 0) == 0) found = true;
+  }
+  ::closedir(dir);
+  return found;
+}
+
+// Saves killed at random moments of their write leave nothing beside the old file: the new
+// text has no name while it is written, and a file of the user's with a like name stays.
+TEST(WriteText, AKilledWriteLeavesNothingBehind) {
+  TempFolder folder;
+  const QString path = folder.Path("game.rsv");
+  WriteBytes(path, "old");
+  WriteBytes(folder.Path("game.rsv.1x2y3z"), "mine");
+  const QStringList before = Names(folder.Root());
+  const QString text(16 * 1024 * 1024, QLatin1Char('x'));  // long enough to be caught writing
+  const QByteArray whole = QByteArray(text.size(), 'x') + "\r\n";
+  std::mt19937 random(7);
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      RecordingWindow window;
+      for (;;) WriteText(path, text, window);
+    }
+    bool caught = false;
+    for (int wait = 0; wait < 20000 && !caught; ++wait) {
+      caught = HasFileOpenIn(child, folder.Root());
+      if (!caught) ::usleep(500);
+    }
+    ::usleep(static_cast<useconds_t>(random() % 3000));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ASSERT_TRUE(caught) << "the child never wrote";
+    EXPECT_EQ(Names(folder.Root()), before);
+    const QByteArray now = ReadBytes(path);
+    EXPECT_TRUE(now == "old" || now == whole) << now.size() << " bytes";
+  }
 }
 
 TEST(WriteText, KeepsThePermissionsOfTheOldFile) {

@@ -35,18 +35,18 @@ void CheckWhole(const QString& text, bool numberOk, double number, Read read) {
   }
 }
 
-// The lines of a keyed file: a line ends at CR LF or at a CR alone.
+// The lines of a keyed file: a line ends at CR LF, at a CR alone or at an LF alone.
 std::vector<QByteArray> Lines(const QByteArray& file) {
   std::vector<QByteArray> lines;
   qsizetype start = 0;
   bool begun = false;
   for (qsizetype i = 0; i < file.size(); ++i) {
-    if (file[i] != '\r') {
+    if (file[i] != '\r' && file[i] != '\n') {
       begun = true;
       continue;
     }
     lines.push_back(file.sliced(start, i - start));
-    if (i + 1 < file.size() && file[i + 1] == '\n') ++i;
+    if (file[i] == '\r' && i + 1 < file.size() && file[i + 1] == '\n') ++i;
     start = i + 1;
     begun = false;
   }
@@ -121,8 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < keys.size(); ++i) {
       const QString rule = RuleValue(lines, s, keys[i].key);
       Check(values[i] == (keys[i].limit < 0 ? rule : rule.left(keys[i].limit)));
-      // A value never holds a line end of its own: CR always ends a line.
-      Check(!values[i].contains(QLatin1Char('\r')));
+      // A value never holds a line end of its own: CR and LF always end a line.
+      Check(!values[i].contains(QLatin1Char('\r')) && !values[i].contains(QLatin1Char('\n')));
     }
   }
   return 0;

@@ -200,13 +200,16 @@ void AppStartTest::commandLine_data() {
       << QStringList{app, QStringLiteral("--"), QStringLiteral("-c.rsv")}
       << QStringLiteral("-c.rsv") << false << 0 << QString();
   QTest::newRow("help") << QStringList{app, QStringLiteral("--help")} << QString() << true << 0
-                        << QStringLiteral("файл.rsv");
+                        << QStringLiteral("Использование: shmyakalki [параметры] [файл.rsv]");
+  QTest::newRow("-?") << QStringList{app, QStringLiteral("-?")} << QString() << true << 0
+                      << QStringLiteral("  -v, --version  Показать версию программы.");
   QTest::newRow("version") << QStringList{app, QStringLiteral("--version")} << QString() << true
                            << 0 << QStringLiteral("shmyakalki 2.2092");
   QTest::newRow("two files") << QStringList{app, QStringLiteral("a.rsv"), QStringLiteral("b.rsv")}
                              << QString() << true << 2 << QStringLiteral("одну");
   QTest::newRow("an unknown option") << QStringList{app, QStringLiteral("--fast")} << QString()
-                                     << true << 2 << QStringLiteral("fast");
+                                     << true << 2
+                                     << QStringLiteral("Неизвестный параметр: --fast");
 }
 
 void AppStartTest::commandLine() {

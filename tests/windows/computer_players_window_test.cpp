@@ -4,6 +4,10 @@
 // against three computer players begun from the options window.
 
 #include <QAction>
+#include <QActionGroup>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -115,6 +119,7 @@ class ComputerPlayersWindowTest : public QObject {
   void whoPlaysBoxBesideEachName();
   void whoPlaysKeys_data();
   void whoPlaysKeys();
+  void contextMenuIsOneChoiceOfFour();
   void choiceKeptInPreferences();
   void untouchedChoiceWritesNothing();
   void badStoredChoiceReadsAsPerson();
@@ -206,6 +211,44 @@ void ComputerPlayersWindowTest::whoPlaysKeys() {
   // A click takes the next choice too.
   QTest::mouseClick(box, Qt::LeftButton);
   QCOMPARE(box->Level(), (level + 1) % (kMaxComputerLevel + 1));
+}
+
+// The context menu's choices are radio items (an exclusive group, drawn as such by the style);
+// the current one is checked and picking another chooses it.
+void ComputerPlayersWindowTest::contextMenuIsOneChoiceOfFour() {
+  OptionsFixture f;
+  f.options.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f.options));
+  WhoPlaysBox* box = f.options.WhoPlays(2);
+  box->SetLevel(1);
+  QSignalSpy spy(box, &WhoPlaysBox::levelChosen);
+  QList<QAction*> seen;
+  bool checked = false;
+  QTimer::singleShot(0, box, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) return;
+    seen = menu->actions();
+    checked = !seen.isEmpty();
+    for (QAction* a : seen) {
+      const QActionGroup* group = a->actionGroup();
+      checked = checked && a->isCheckable() && group != nullptr && group->isExclusive() &&
+                group == seen.front()->actionGroup() &&
+                a->isChecked() == (a->data().toInt() == 1);
+    }
+    if (seen.size() != kMaxComputerLevel + 1) {
+      menu->close();
+      return;
+    }
+    menu->setActiveAction(seen.at(3));
+    QTest::keyClick(menu, Qt::Key_Return);
+  });
+  QContextMenuEvent event(QContextMenuEvent::Mouse, box->rect().center(),
+                          box->mapToGlobal(box->rect().center()));
+  QApplication::sendEvent(box, &event);
+  QCOMPARE(seen.size(), kMaxComputerLevel + 1);
+  QVERIFY2(checked, "the choices are not one exclusive group with the current one checked");
+  QCOMPARE(box->Level(), 3);
+  QCOMPARE(spy.count(), 1);
 }
 
 // What a player chose is written at once and read back by the next start.

@@ -100,7 +100,7 @@ class FileDialogsTest : public QObject {
   void init() {
     QFile::remove(home.filePath(QStringLiteral("preferences.ini")));
     preferences = std::make_unique<Preferences>(home.filePath(QStringLiteral("preferences.ini")));
-    dialogs = std::make_unique<QtFileDialogs>(*preferences);
+    dialogs = std::make_unique<QtFileDialogs>(*preferences, QtFileDialogs::Kind::QtOwn);
   }
 
   void nameFilters();
@@ -109,7 +109,9 @@ class FileDialogsTest : public QObject {
   void cancelGivesEmptyText_data();
   void cancelGivesEmptyText();
   void saveOverExistingFileAsksNothing();
-  void openAcceptsMissingFileAndAddsNoExtension();
+  void extensionOfTheChosenName_data();
+  void extensionOfTheChosenName();
+  void platformDialogsByDefault();
   void disabledOwnerDoesNotDisableTheDialog();
   void startsInTheLastFolderUsed_data();
   void startsInTheLastFolderUsed();
@@ -243,16 +245,61 @@ void FileDialogsTest::saveOverExistingFileAsksNothing() {
   QCOMPARE(result, existing);
 }
 
-void FileDialogsTest::openAcceptsMissingFileAndAddsNoExtension() {
+void FileDialogsTest::extensionOfTheChosenName_data() {
+  QTest::addColumn<bool>("open");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("result");
+  QTest::newRow("open: a name without an extension, as typed") << true << QStringLiteral("game") << QStringLiteral("game");
+  QTest::newRow("save: a name without an extension gets .rsv") << false << QStringLiteral("game") << QStringLiteral("game.rsv");
+  QTest::newRow("save: .rsv stays") << false << QStringLiteral("game.rsv") << QStringLiteral("game.rsv");
+  QTest::newRow("save: .RSV stays") << false << QStringLiteral("GAME.RSV") << QStringLiteral("GAME.RSV");
+  // The flow says that the name must end in .RSV.
+  QTest::newRow("save: another extension stays") << false << QStringLiteral("game.txt") << QStringLiteral("game.txt");
+  QTest::newRow("save: a name ending in a dot stays") << false << QStringLiteral("game.") << QStringLiteral("game.");
+  QTest::newRow("save: a dot in the folder only") << false << QStringLiteral("a.b/game") << QStringLiteral("a.b/game.rsv");
+}
+
+// The flow, not the dialog, reports a missing file or a name that does not end in ".rsv".
+void FileDialogsTest::extensionOfTheChosenName() {
+  QFETCH(bool, open);
+  QFETCH(QString, typed);
+  QFETCH(QString, result);
+  QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("a.b")));
   Seen seen;
-  const QString missing = dir.filePath(QStringLiteral("game"));
-  AnswerNextDialog(seen, [&](QFileDialog& d) { Accept(d, missing); });
-  // The flow, not the dialog, reports a missing file or a name without ".rsv".
-  QCOMPARE(dialogs->ShowOpen(nullptr, RaceFilter(), QStringLiteral("t"), QStringLiteral("*.rsv")),
-           missing);
-  AnswerNextDialog(seen, [&](QFileDialog& d) { Accept(d, missing); });
-  QCOMPARE(dialogs->ShowSave(nullptr, RaceFilter(), QStringLiteral("t"), QStringLiteral("*.rsv")),
-           missing);
+  AnswerNextDialog(seen, [&](QFileDialog& d) { Accept(d, dir.filePath(typed)); });
+  const QString ext = Text(filetexts::kDefaultExtension);
+  const QString chosen = open ? dialogs->ShowOpen(nullptr, RaceFilter(), QStringLiteral("t"), ext)
+                              : dialogs->ShowSave(nullptr, RaceFilter(), QStringLiteral("t"), ext);
+  QVERIFY(seen.found);
+  QCOMPARE(chosen, dir.filePath(result));
+}
+
+// Unless told otherwise the dialogs are the platform's where it has its own (here, offscreen,
+// it has none and Qt's stand in), with the same title and filters; Qt's own when asked for.
+void FileDialogsTest::platformDialogsByDefault() {
+  for (const bool open : {true, false}) {
+    QtFileDialogs platform(*preferences);
+    Seen seen;
+    AnswerNextDialog(seen, [](QFileDialog& d) { d.reject(); });
+    const QString title = Text(filetexts::kDialogTitle);
+    const QString ext = Text(filetexts::kDefaultExtension);
+    if (open)
+      platform.ShowOpen(nullptr, RaceFilter(), title, ext);
+    else
+      platform.ShowSave(nullptr, RaceFilter(), title, ext);
+    QVERIFY(seen.found);
+    QVERIFY(!seen.options.testFlag(QFileDialog::DontUseNativeDialog));
+    QCOMPARE(seen.title, QStringLiteral("Загрузка игры"));
+    QCOMPARE(seen.filters, NameFilters(RaceFilter()));
+    QCOMPARE(seen.selectedFilter.trimmed(), QStringLiteral("Файл с играми (*.rsv)"));
+    QVERIFY(seen.options.testFlag(QFileDialog::DontConfirmOverwrite));
+
+    Seen own;
+    AnswerNextDialog(own, [](QFileDialog& d) { d.reject(); });
+    dialogs->ShowOpen(nullptr, RaceFilter(), title, ext);
+    QVERIFY(own.found);
+    QVERIFY(own.options.testFlag(QFileDialog::DontUseNativeDialog));
+  }
 }
 
 void FileDialogsTest::disabledOwnerDoesNotDisableTheDialog() {

@@ -1,5 +1,6 @@
 // The field dialog, the help and about windows, and the enabling between them and the options
 // window.
+#include <algorithm>
 #include <memory>
 
 #include <QApplication>
@@ -78,6 +79,7 @@ class InfoWindowsTest : public QObject {
   void disabledWindowsCloseBoxDoesNothing();
   void helpKeys();
   void helpTextBytes();
+  void newHelpTextInTheSameManner();
   void helpTextShownReadOnlySelectableCopyable();
   void aboutWindow();
   void aboutClosesOnEnterAndEsc_data();
@@ -316,6 +318,40 @@ void InfoWindowsTest::helpTextBytes() {
                           "не поняли!"));
 }
 
+// The section on what is new is written as the designed text is: lines ended by CR LF, no
+// longer than the designed ones, each heading underlined by 20 "=" and set off by an empty line;
+// and it names the race window's entries and the options window's choices by their own texts.
+void InfoWindowsTest::newHelpTextInTheSameManner() {
+  const QByteArray designed(helptext::kHelpText.data(),
+                            static_cast<qsizetype>(helptext::kHelpText.size()));
+  const QByteArray bytes(helptext::kNewHelpText.data(),
+                         static_cast<qsizetype>(helptext::kNewHelpText.size()));
+  QVERIFY(bytes.endsWith("\r\n"));
+  QCOMPARE(bytes.count('\r'), bytes.count("\r\n"));
+  QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
+  qsizetype longest = 0;
+  for (const QByteArray& line : designed.chopped(2).split('\n'))
+    longest = std::max(longest, QString::fromUtf8(line.chopped(line.endsWith('\r') ? 1 : 0)).size());
+  const QList<QByteArray> lines = bytes.chopped(2).split('\n');
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const QString line = QString::fromUtf8(lines[i].chopped(i + 1 < lines.size() ? 1 : 0));
+    QVERIFY2(line.size() <= longest, qPrintable(line));
+    QVERIFY2(!line.endsWith(QLatin1Char(' ')), qPrintable(line));
+    if (line == QString(20, QLatin1Char('='))) {
+      QVERIFY2(i >= 1 && !lines[i - 1].chopped(1).isEmpty(), "an underline without a heading");
+      QVERIFY2(i == 1 || lines[i - 2].chopped(1).isEmpty(),
+               qPrintable(QStringLiteral("no empty line before line %1").arg(i)));
+    }
+  }
+  QCOMPARE(QString::fromUtf8(lines[0].chopped(1)), QStringLiteral("Что нового"));
+  const QString text = QString::fromUtf8(bytes);
+  for (const char16_t* entry : {u"Крупнее", u"Мельче", u"Обычный размер", u"По размеру окна",
+                                u"Во весь экран", u"Палитра для дальтоников",
+                                u"Отмечать опасные узлы", u"Сервис"})
+    QVERIFY2(text.contains(QLatin1Char('"') + QString::fromUtf16(entry) + QLatin1Char('"')),
+             qPrintable(QString::fromUtf16(entry)));
+}
+
 void InfoWindowsTest::helpTextShownReadOnlySelectableCopyable() {
   frmHelp* help = OpenHelpFromOptions();
   QCOMPARE(help->windowTitle(), QStringLiteral("Зигзаги 2000 Шмякалки: справка"));
@@ -323,11 +359,18 @@ void InfoWindowsTest::helpTextShownReadOnlySelectableCopyable() {
   QVERIFY(Button(help, "cmdOK")->isDefault());
   auto* text = help->findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
   QVERIFY(text != nullptr);
-  QString expected = QString::fromUtf8(helptext::kHelpText.data(),
+  QString designed = QString::fromUtf8(helptext::kHelpText.data(),
                                        static_cast<qsizetype>(helptext::kHelpText.size()));
-  expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  designed.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  QString added = QString::fromUtf8(helptext::kNewHelpText.data(),
+                                    static_cast<qsizetype>(helptext::kNewHelpText.size()));
+  added.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  // The designed text first, as it always was; an empty line; then what is new.
+  const QString expected = designed + QStringLiteral("\n") + added;
   QCOMPARE(text->toPlainText(), expected);
-  QCOMPARE(text->document()->blockCount(), 44);  // 43 lines and the empty one after the last end
+  QVERIFY(text->toPlainText().startsWith(designed + QStringLiteral("\nЧто нового\n")));
+  // 43 designed lines, the empty one, the new ones and the empty one after the last end.
+  QCOMPARE(text->document()->blockCount(), 43 + 1 + added.count(QLatin1Char('\n')) + 1);
   QVERIFY(text->isReadOnly());
   QCOMPARE(text->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   QCOMPARE(text->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);

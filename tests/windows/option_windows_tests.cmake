@@ -34,6 +34,14 @@ foreach(scale 1 1.5 2)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=${scale}"
     LABELS "windows;gui")
 endforeach()
+# And with no condensed face installed (fonts-dejavu-extra missing): fontconfig told to reject
+# every condensed face of the system.
+foreach(scale 1 2)
+  add_test(NAME window_scale_test_no_condensed_${scale} COMMAND window_scale_test)
+  set_tests_properties(window_scale_test_no_condensed_${scale} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=${scale};SHM_NO_CONDENSED_FACE=1;FONTCONFIG_FILE=${PROJECT_SOURCE_DIR}/tests/data/fonts/no_condensed.conf"
+    LABELS "windows;gui")
+endforeach()
 
 # The splash drawn ahead of time, at each ratio it is made for and at one it is not.
 add_executable(splash_picture_test ${CMAKE_CURRENT_LIST_DIR}/splash_picture_test.cpp)
@@ -60,3 +68,12 @@ shm_qt_strict(app_start_test)
 add_test(NAME app_start_test COMMAND app_start_test)
 set_tests_properties(app_start_test PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "windows;gui")
+
+# The saved races' MIME type as the package installs it.
+add_executable(mime_type_test ${CMAKE_CURRENT_LIST_DIR}/mime_type_test.cpp)
+set_target_properties(mime_type_test PROPERTIES AUTOMOC ON)
+target_link_libraries(mime_type_test PRIVATE Qt6::Test)
+target_compile_definitions(mime_type_test PRIVATE
+  SHM_MIME_XML="${PROJECT_SOURCE_DIR}/assets/org.quorvane.Shmyakalki.mime.xml")
+shm_qt_strict(mime_type_test)
+add_test(NAME mime_type_test COMMAND mime_type_test)

@@ -1,9 +1,11 @@
 // The computer's turns in the real race window: the host's think timer, the computer's key
 // handled as a keyboard key, people's keys ignored on its turns, and the danger marks.
 
+#include <QDialog>
 #include <QtTest>
 
 #include "engine/race.h"
+#include "engine/texts.h"
 #include "players/computer_players.h"
 #include "scripted_services.h"
 #include "windows/race_window_host.h"
@@ -79,6 +81,71 @@ class ThinkTimerTest : public QObject {
     QVERIFY(game.host.ThinkTimer()->isActive());
     game.race.EndRace();
     QVERIFY(!game.host.ThinkTimer()->isActive());
+  }
+
+  // While a dialog of the game is open the computers do not move; once it closes they do.
+  void holdsWhileADialogIsOpen() {
+    Game game;
+    game.race.NewRace(Settings({1, 1}));
+    QVERIFY(game.host.ThinkTimer()->isActive());
+    const std::int32_t x = game.state.Gamers[1].CX;
+    bool ticked = false;
+    QDialog dialog(game.host.Window());
+    QTimer::singleShot(0, &dialog, [&] {
+      ticked = Fire(game.host.ThinkTimer());
+      QCOMPARE(game.state.Curg, std::int16_t{1});
+      QVERIFY(!game.state.Locked);
+      dialog.reject();
+    });
+    dialog.exec();
+    QVERIFY(ticked);
+    QCOMPARE(game.state.Gamers[1].CX, x);
+    QVERIFY(Fire(game.host.ThinkTimer()));
+    QVERIFY(game.state.Locked);  // the computer has moved: the turn is changing
+  }
+
+  // In a race with a computer, Esc asks during the turn-change pause too, and the computer's
+  // key waits for the answer; a race of people keeps its pause free of keys.
+  void escAsksInThePauseWithComputers() {
+    const std::string question(texts::kEscQuestion);
+    Game game;
+    game.race.NewRace(Settings({0, 2}));
+    QTest::keyClick(game.host.Window(), Qt::Key_5);
+    QVERIFY(game.state.Locked);
+    QVERIFY(game.host.Window()->Pause()->isActive());
+    game.messages.answers = {Answer::No};
+    game.messages.onMessage = [&](const test::ShownMessage&) {
+      // The turn change falls due while the question is open: it waits for the answer.
+      QMetaObject::invokeMethod(game.host.Window()->Pause(), "timeout");
+      QVERIFY(game.state.Locked);
+    };
+    QTest::keyClick(game.host.Window(), Qt::Key_Escape);
+    QCOMPARE(game.messages.Count(question), 1);
+    // After "no" the due turn change happens: the computer's turn, and nobody moved.
+    QVERIFY(!game.state.Locked);
+    QCOMPARE(game.state.Curg, std::int16_t{2});
+    QVERIFY(game.host.ThinkTimer()->isActive());
+
+    // Esc while the computer is about to move: its key waits for the answer, "yes" ends the race.
+    game.messages.answers = {Answer::Yes};
+    bool ticked = false;
+    game.messages.onMessage = [&](const test::ShownMessage&) {
+      ticked = Fire(game.host.ThinkTimer());
+      QCOMPARE(game.state.Gamers[2].CX, 6600);
+      QCOMPARE(game.state.Gamers[2].CY, 5700);
+    };
+    QTest::keyClick(game.host.Window(), Qt::Key_Escape);
+    QVERIFY(ticked);
+    QCOMPARE(game.messages.Count(question), 2);
+    QVERIFY(!game.race.Window().open);
+
+    Game people;
+    people.race.NewRace(Settings({0, 0}));
+    QTest::keyClick(people.host.Window(), Qt::Key_5);
+    QVERIFY(people.state.Locked);
+    QTest::keyClick(people.host.Window(), Qt::Key_Escape);
+    QCOMPARE(people.messages.Count(question), 0);
+    QVERIFY(people.race.Window().open);
   }
 
   void dangerMarksFollowTheTargetFrame() {

@@ -1,9 +1,12 @@
 // The options window and the field dialog drawn at the scale the test runs with
-// (QT_SCALE_FACTOR 1, 1.5 and 2 in CTest): every text whole inside its control, every control
-// whole at its designed place and in its designed colour.
+// (QT_SCALE_FACTOR 1, 1.5 and 2 in CTest), the texts also in the help and about windows: every
+// text whole inside its control, every control whole at its designed place and in its designed
+// colour.
 #include <memory>
 
 #include <QCheckBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -12,6 +15,8 @@
 #include <QTest>
 
 #include "options_fixture.h"
+#include "windows/frm_about.h"
+#include "windows/frm_help.h"
 #include "windows/frm_more.h"
 
 using namespace shm;
@@ -56,12 +61,30 @@ class WindowScaleTest : public QObject {
   std::unique_ptr<OptionsFixture> f;
   QWidget* Window(const QString& which) {
     if (which == QStringLiteral("options")) return &f->options;
-    auto* more = new frmMore(f->state);
-    more->show();
-    return more;
+    QWidget* window = nullptr;
+    if (which == QStringLiteral("help"))
+      window = new frmHelp;
+    else if (which == QStringLiteral("about"))
+      window = new frmAbout;
+    else
+      window = new frmMore(f->state);
+    window->show();
+    return window;
   }
 
  private slots:
+  void initTestCase() {
+    // Run with a font configuration that hides every condensed face: the texts must stay
+    // whole with the wider plain faces too.
+    if (qEnvironmentVariableIsSet("SHM_NO_CONDENSED_FACE")) {
+      QFont condensed(QStringLiteral("DejaVu Sans"));
+      condensed.setStretch(QFont::Condensed);
+      const QString style = QFontInfo(condensed).styleName();
+      QVERIFY2(!style.contains(QStringLiteral("Condensed"), Qt::CaseInsensitive),
+               qPrintable(QStringLiteral("a condensed face is still here: ") + style));
+      QVERIFY(!QFontDatabase::families().contains(QStringLiteral("DejaVu Sans Condensed")));
+    }
+  }
   void init() {
     f = std::make_unique<OptionsFixture>();
     f->options.show();
@@ -69,7 +92,8 @@ class WindowScaleTest : public QObject {
   }
   void cleanup() {
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (qobject_cast<frmMore*>(w)) delete w;
+      if (qobject_cast<frmMore*>(w) || qobject_cast<frmHelp*>(w) || qobject_cast<frmAbout*>(w))
+        delete w;
     f.reset();
     DeleteClosedWindows();
   }
@@ -90,6 +114,8 @@ void WindowScaleTest::textsWhole_data() {
   QTest::addColumn<QString>("window");
   QTest::newRow("options") << QStringLiteral("options");
   QTest::newRow("field dialog") << QStringLiteral("more");
+  QTest::newRow("help") << QStringLiteral("help");
+  QTest::newRow("about") << QStringLiteral("about");
 }
 
 void WindowScaleTest::textsWhole() {
