@@ -79,6 +79,7 @@ class frmMain final : public QMainWindow {
   void OnBoardClick(QPointF twips, bool twice);
   // Shortcuts, and the menu entries beyond the designed ones (frm_main_menus.cpp).
   void AddShortcuts();
+  void LeaveMenuBarWithItsMenus();
   void AddServiceEntries();
   // Keys for the menus whatever the layout: F10, Alt with the physical key of a Cyrillic
   // mnemonic, Ctrl with the physical key of a Latin shortcut. True when the key was used.

@@ -1,10 +1,12 @@
 // The race window's shortcuts and menu entries beyond the designed menus, and the keys that
 // reach the menus whatever keyboard layout is active.
 #include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 
 #include "frm_main.h"
 #include "ui_frm_main.h"
@@ -95,6 +97,27 @@ void frmMain::AddServiceEntries() {
   dangerMarks_->setCheckable(true);
   dangerMarks_->setToolTip(QString::fromUtf16(kDangerMarksTip));
   dangerMarks_->setStatusTip(QString::fromUtf16(kDangerMarksTip));
+}
+
+// A menu of the bar that closes without another opening in its place (Esc, a click elsewhere)
+// ends the bar's own navigation too, which would otherwise keep the arrows until a click: the
+// steering keys, arrows included, are the race's again at once.
+void frmMain::LeaveMenuBarWithItsMenus() {
+  for (QAction* entry : menuBar()->actions()) {
+    QMenu* menu = entry->menu();
+    if (menu == nullptr) continue;
+    connect(menu, &QMenu::aboutToHide, this, [this] {
+      // Queued: moving to the next menu with an arrow hides this one before it shows that.
+      QTimer::singleShot(0, this, [this] {
+        QMenuBar* bar = menuBar();
+        if (closingByProgram_ || QApplication::activePopupWidget() != nullptr ||
+            bar->activeAction() == nullptr)
+          return;
+        bar->setActiveAction(nullptr);
+        if (bar->hasFocus()) bar->clearFocus();
+      });
+    });
+  }
 }
 
 void frmMain::ToggleFullScreen() {

@@ -46,7 +46,8 @@ int RaceKeyCode(const QKeyEvent& event) {
   // The character, not the key: the keypad gives digits only with NumLock on.
   const QString text = event.text();
   if (text.size() == 1 && text.at(0) >= u'1' && text.at(0) <= u'9') return text.at(0).unicode();
-  // Keys that stand for the digits: the keypad with NumLock off, arrows, the letter block.
+  // Keys that stand for the digits: the keypad with NumLock off, arrows, the letter block and
+  // the digit row by their places.
   return SteeringKeyCode(event);
 }
 
@@ -60,7 +61,9 @@ int SteeringKeyCode(const QKeyEvent& event) {
   const quint32 physical = set == ScanCodes::Mac ? event.nativeVirtualKey() : event.nativeScanCode();
   // A key made up by a program carries no physical key at all.
   if (physical == 0 && set != ScanCodes::Mac) return -1;
-  return LetterBlockCode(set, physical);
+  // The digit row by its place too: on AZERTY its keys print é, ç ... without Shift.
+  const int letter = LetterBlockCode(set, physical);
+  return letter >= 0 ? letter : DigitRowCode(set, physical);
 }
 
 }  // namespace shm

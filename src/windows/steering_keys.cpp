@@ -38,6 +38,12 @@ constexpr Block kX11 = {{24, 25, 26, 38, 39, 40, 52, 53, 54}};
 constexpr Block kWindows = {{0x10, 0x11, 0x12, 0x1E, 0x1F, 0x20, 0x2C, 0x2D, 0x2E}};
 constexpr Block kMac = {{12, 13, 14, 0, 1, 2, 6, 7, 8}};
 
+// The digit row's keys 1 to 9 in each set; macOS numbers them out of order.
+constexpr std::uint32_t kX11DigitOne = 10;
+constexpr std::uint32_t kWindowsDigitOne = 0x02;
+constexpr std::array<std::uint32_t, 9> kMacDigits = {0x12, 0x13, 0x14, 0x15, 0x17,
+                                                     0x16, 0x1A, 0x1C, 0x19};
+
 // The letter rows of the US layout and the key codes of their first keys in each set.
 constexpr std::array<const char*, 3> kRows = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
 constexpr std::array<std::uint32_t, 3> kX11RowStart = {24, 38, 52};
@@ -53,6 +59,16 @@ constexpr std::array<char16_t, 26> kRussian = {u'ф', u'и', u'с', u'в', u'у'
                                                u'м', u'ц', u'ч', u'н', u'я'};
 
 }  // namespace
+
+int DigitRowCode(ScanCodes set, std::uint32_t scanCode) {
+  if (set == ScanCodes::Mac) {
+    for (std::size_t i = 0; i < kMacDigits.size(); ++i)
+      if (kMacDigits[i] == scanCode) return static_cast<int>('1' + i);
+    return -1;
+  }
+  const std::uint32_t one = set == ScanCodes::X11 ? kX11DigitOne : kWindowsDigitOne;
+  return scanCode >= one && scanCode < one + 9 ? static_cast<int>('1' + (scanCode - one)) : -1;
+}
 
 char LatinLetter(ScanCodes set, std::uint32_t scanCode) {
   if (set == ScanCodes::Mac) {

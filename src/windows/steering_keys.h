@@ -26,6 +26,10 @@ enum class ScanCodes {
 // them: Q W E / A S D / Z X C give 7 8 9 / 4 5 6 / 1 2 3 as the keypad does. -1 for any other.
 int LetterBlockCode(ScanCodes set, std::uint32_t scanCode);
 
+// The digit row of the main block by position, whatever the layout prints on it (AZERTY
+// gives é, ç ... without Shift): the keys 1 to 9 give 49 to 57. -1 for any other.
+int DigitRowCode(ScanCodes set, std::uint32_t scanCode);
+
 // The Latin letter a to z printed on a physical key of the US layout, or 0 for a key that is
 // no letter there: shortcuts such as Ctrl+S are found by position when a layout without Latin
 // letters is active.

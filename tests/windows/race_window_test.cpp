@@ -205,6 +205,8 @@ class RaceWindowTest : public QObject {
   void closeQuestions();
   void escAsksAfterMenus_data();
   void escAsksAfterMenus();
+  void steeringKeysSteerAfterMenus_data();
+  void steeringKeysSteerAfterMenus();
   void clipboardHoldsPictureOnly();
   void clipboardFailure_data();
   void clipboardFailure();
@@ -461,6 +463,19 @@ void RaceWindowTest::letterBlock_data() {
                                                << int(Qt::AltModifier) << -1;
   QTest::newRow("a key made up without a scan code") << 0u << int(Qt::Key_S) << QStringLiteral("s")
                                                      << 0 << -1;
+  // The digit row by its place: AZERTY prints & é " ' ( - è _ ç on it without Shift.
+  QTest::newRow("the 1 key on AZERTY prints &") << 10u << int(Qt::Key_Ampersand)
+                                                << QStringLiteral("&") << 0 << 49;
+  QTest::newRow("the 2 key on AZERTY prints é") << 11u << int(Qt::Key_Eacute)
+                                                << QStringLiteral("é") << 0 << 50;
+  QTest::newRow("the 9 key on AZERTY prints ç") << 18u << int(Qt::Key_Ccedilla)
+                                                << QStringLiteral("ç") << 0 << 57;
+  QTest::newRow("shift+1 on QWERTY prints !") << 10u << int(Qt::Key_Exclam) << QStringLiteral("!")
+                                              << int(Qt::ShiftModifier) << 49;
+  QTest::newRow("the 0 key is no key of the race") << 19u << int(Qt::Key_Agrave)
+                                                   << QStringLiteral("à") << 0 << -1;
+  QTest::newRow("ctrl+1 is no key of the race") << 10u << int(Qt::Key_1) << QString()
+                                                << int(Qt::ControlModifier) << -1;
 }
 
 void RaceWindowTest::letterBlock() {
@@ -1410,6 +1425,55 @@ void RaceWindowTest::escAsksAfterMenus() {
   QTest::keyClick(window, Qt::Key_6);
   QCOMPARE(game.state.Gamers[1].CX, 300);
   QVERIFY(game.Window() == w);
+}
+
+// However a menu was opened and left, the steering keys steer the race afterwards, the arrows
+// included.
+void RaceWindowTest::steeringKeysSteerAfterMenus_data() {
+  QTest::addColumn<QString>("how");
+  QTest::newRow("F10, then Esc") << QStringLiteral("f10, esc");
+  QTest::newRow("F10, then Esc twice") << QStringLiteral("f10, esc, esc");
+  QTest::newRow("F10, a menu opened by Down, then Esc twice") << QStringLiteral("f10, down, esc, esc");
+  QTest::newRow("clicked open, closed with Esc") << QStringLiteral("mouse, esc");
+  QTest::newRow("Alt pressed and released, then Esc") << QStringLiteral("alt, esc");
+}
+
+void RaceWindowTest::steeringKeysSteerAfterMenus() {
+  QFETCH(QString, how);
+  Game game;
+  QVERIFY(game.race.NewRace(Settings()).started);
+  frmMain* w = game.Window();
+  QVERIFY(QTest::qWaitForWindowActive(w));
+  QWindow* window = w->windowHandle();
+  QMenuBar* bar = w->menuBar();
+  for (const QString& step : how.split(QStringLiteral(", "))) {
+    QWidget* popup = QApplication::activePopupWidget();
+    QWindow* target = popup != nullptr ? popup->windowHandle() : window;
+    if (step == QLatin1String("f10")) {
+      QTest::keyClick(target, Qt::Key_F10);
+    } else if (step == QLatin1String("down")) {
+      QTest::keyClick(target, Qt::Key_Down);
+      QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+    } else if (step == QLatin1String("esc")) {
+      if (popup != nullptr)
+        QTest::keyClick(popup, Qt::Key_Escape);
+      else
+        QTest::keyClick(target, Qt::Key_Escape);
+    } else if (step == QLatin1String("mouse")) {
+      QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions().at(0)).center());
+      QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+    } else {
+      QTest::keyPress(window, Qt::Key_Alt, Qt::AltModifier);
+      QTest::keyRelease(window, Qt::Key_Alt);
+    }
+  }
+  QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+  QCoreApplication::processEvents();  // as the event loop runs between two key presses
+  game.messages.answers.assign(4, Answer::No);  // an Esc that reached the race asked
+  // Right: player 1 takes one step to the right, wherever the keyboard focus was left.
+  QTest::keyClick(window, Qt::Key_Right);
+  QCOMPARE(game.state.Gamers[1].CX, 300);
+  QCOMPARE(game.state.Gamers[1].CY, 0);
 }
 
 // ---------------------------------------------------------------- clipboard
