@@ -12,7 +12,7 @@ namespace shm {
 // (SteeringKeyCode); -1 for any other key.
 int RaceKeyCode(const QKeyEvent& event);
 
-// The key codes of the designed keys beyond what the key's text says: the keypad with NumLock
+// The digit codes of keys that stand for digits beyond what the key's text says: the keypad with NumLock
 // off, the arrow keys and the letter block read by its physical keys. -1 for any other key.
 int SteeringKeyCode(const QKeyEvent& event);
 
