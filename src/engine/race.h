@@ -40,7 +40,7 @@ struct RaceWindowModel {
 // The options window's controls as a new race reads them.
 struct NewRaceSettings {
   int gamerCount = 2;                        // the chosen count button, 2 to 8
-  std::array<std::string, kMaxGamers> names; // name boxes txt(0) to txt(7)
+  std::array<std::string, kMaxGamers> names; // name boxes txt_0 to txt_7
   bool xOn = true;        // chkX
   bool selTargOn = true;  // chkSelTarg
   bool soundOn = true;    // chkSound

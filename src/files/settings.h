@@ -10,7 +10,8 @@
 // The settings file: what the options window keeps between runs.
 namespace shm {
 
-// CfgPath: a bare name, so the file lies in the working directory of the moment.
+// CfgPath: the settings file's name; the game keeps it in the per-user configuration folder
+// (SettingsFilePath, app/start.h), beside the preferences file.
 inline constexpr std::string_view kCfgPath = "race.cfg";
 
 // The longest name a name box holds. A longer name read from a file is cut to it.
@@ -22,9 +23,9 @@ class OptionControls {
  public:
   virtual ~OptionControls() = default;
 
-  virtual QString NameBox(int index) const = 0;  // txt(index), 0 to 7
+  virtual QString NameBox(int index) const = 0;  // txt_<index>, 0 to 7
   virtual void SetNameBox(int index, const QString& text) = 0;
-  virtual void ChooseCountButton(int index) = 0;  // opGamers(index), for index + 2 players
+  virtual void ChooseCountButton(int index) = 0;  // opGamers_<index>, for index + 2 players
   virtual bool ChkX() const = 0;
   virtual void SetChkX(bool checked) = 0;
   virtual bool ChkSelTarg() const = 0;

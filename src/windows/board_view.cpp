@@ -70,7 +70,7 @@ std::optional<QLineF> Clip(QPointF a, QPointF b, const QRectF& box) {
   return QLineF(a.x() + t0 * dx, a.y() + t0 * dy, a.x() + t1 * dx, a.y() + t1 * dy);
 }
 
-// The designed pen: one device pixel, whatever the transformation.
+// The retained picture's pen: one device pixel, whatever the transformation.
 QPen OnePixel(const QColor& colour) {
   QPen pen(colour);
   pen.setWidth(1);
@@ -78,11 +78,11 @@ QPen OnePixel(const QColor& colour) {
   return pen;
 }
 
-// A pen `width` logical pixels wide at zoom 1: the designed one-pixel pen at zoom 1 on a 1x
+// A pen `width` logical pixels wide at zoom 1: the one-pixel pen at zoom 1 on a 1x
 // screen, else a pen that grows with the zoom and the pixel ratio (never under one device
 // pixel).
-QPen ScaledPen(const QColor& colour, double width, bool designed, double zoom, double dpr) {
-  if (designed) {
+QPen ScaledPen(const QColor& colour, double width, bool pixelExact, double zoom, double dpr) {
+  if (pixelExact) {
     QPen pen = OnePixel(colour);
     if (width > 1.0) {
       pen.setCosmetic(false);
@@ -171,8 +171,8 @@ void BoardView::ClearPicture() {
 
 void BoardView::Draw(QPainter& painter, const Op& op, const Look& look) const {
   const double dpr = painter.device()->devicePixelRatioF();
-  painter.setRenderHint(QPainter::Antialiasing, !look.designed);
-  painter.setPen(ScaledPen(Colour(op.outline), 1.0, look.designed, look.zoom, dpr));
+  painter.setRenderHint(QPainter::Antialiasing, !look.pixelExact);
+  painter.setPen(ScaledPen(Colour(op.outline), 1.0, look.pixelExact, look.zoom, dpr));
   if (!op.circle) {
     const auto line =
         Clip(scale_.Point(D(op.x1), D(op.y1)), scale_.Point(D(op.x2), D(op.y2)), Bounds());
@@ -393,15 +393,15 @@ void BoardView::UpdateArea(const QRect& area) {
 void BoardView::DrawOverlays(QPainter& painter, const Look& look) const {
   painter.save();
   const double dpr = painter.device()->devicePixelRatioF();
-  painter.setRenderHint(QPainter::Antialiasing, !look.designed);
+  painter.setRenderHint(QPainter::Antialiasing, !look.pixelExact);
   if (field_.visible && field_.width > 0 && field_.height > 0) {
     QRectF rect(scale_.X(field_.left), scale_.Y(field_.top), scale_.X(field_.width),
                 scale_.Y(field_.height));
     rect = rect.adjusted(0, 0, -1, -1) & Bounds();
     if (!rect.isEmpty()) {
-      painter.setPen(ScaledPen(kFieldColour, 1.0, look.designed, look.zoom, dpr));
+      painter.setPen(ScaledPen(kFieldColour, 1.0, look.pixelExact, look.zoom, dpr));
       painter.setBrush(Qt::NoBrush);
-      if (look.designed) {
+      if (look.pixelExact) {
         if (field_.hatch == Hatch::Horizontal) painter.setBrush(QBrush(kFieldColour, Qt::HorPattern));
         if (field_.hatch == Hatch::Vertical) painter.setBrush(QBrush(kFieldColour, Qt::VerPattern));
       } else if (field_.hatch != Hatch::Frame) {
@@ -422,7 +422,7 @@ void BoardView::DrawOverlays(QPainter& painter, const Look& look) const {
     const QRectF disc(scale_.X(cursorLeft_), scale_.Y(cursorTop_), scale_.X(kCursorSizeTwips),
                       scale_.Y(kCursorSizeTwips));
     if (disc.intersects(Bounds())) {
-      painter.setPen(ScaledPen(kCursorColour, 1.0, look.designed, look.zoom, dpr));
+      painter.setPen(ScaledPen(kCursorColour, 1.0, look.pixelExact, look.zoom, dpr));
       painter.setBrush(kCursorColour);
       painter.drawEllipse(disc.adjusted(0, 0, -1, -1));
     }
@@ -434,7 +434,7 @@ void BoardView::DrawOverlays(QPainter& painter, const Look& look) const {
       const QPointF half = scale_.Point(kMarkHalfTwips, kMarkHalfTwips);
       if (!QRectF(c - half, c + half).intersects(Bounds())) continue;
       const bool doomed = m.kind == MarkKind::Doomed;
-      QPen pen = ScaledPen(doomed ? kDoomedColour : kCrushColour, kMarkWidthPx, look.designed,
+      QPen pen = ScaledPen(doomed ? kDoomedColour : kCrushColour, kMarkWidthPx, look.pixelExact,
                            look.zoom, dpr);
       pen.setCapStyle(Qt::FlatCap);
       painter.setPen(pen);
@@ -448,7 +448,7 @@ void BoardView::DrawOverlays(QPainter& painter, const Look& look) const {
       }
     }
     // Pen OR NOT screen keeps the frame visible over grey, grid and dots alike.
-    QPen pen = ScaledPen(kTargColour, kTargWidthPx, look.designed, look.zoom, dpr);
+    QPen pen = ScaledPen(kTargColour, kTargWidthPx, look.pixelExact, look.zoom, dpr);
     pen.setStyle(Qt::DotLine);
     pen.setCapStyle(Qt::FlatCap);
     painter.setPen(pen);
@@ -597,7 +597,7 @@ void BoardView::Relayout() {
     const double byWidth = width() / content.width();
     const double byHeight = LabelsTop() / content.height();
     zoom_ = std::clamp(std::min(byWidth, byHeight), kMinZoom, kMaxZoom);
-    // A fit within a hair of 1 is 1: the designed picture itself.
+    // A fit within a hair of 1 is 1: the retained picture itself, pixel-exact.
     if (std::abs(zoom_ - 1.0) < 0.01) zoom_ = 1.0;
   }
   // The zoomed board, with the strip under the labels, against the window.

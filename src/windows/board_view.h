@@ -23,7 +23,8 @@ QColor PaletteColour(int index);
 // above it (target frame, placement cursor, magnetic field). The overlays are drawn in
 // paintEvent and never enter the picture, so the clipboard gets the board alone.
 //
-// The retained picture is always drawn as designed, at zoom 1. The drawing operations since the
+// The retained picture is always drawn pixel-exact at zoom 1 (the clipboard gets it, and every
+// place on it is where it has always been). The drawing operations since the
 // last clear are kept too (a display list), so that the board can be shown larger, or on a
 // high-density screen, drawn anew at that scale with lines that follow it; at zoom 1 on a 1x
 // screen the window shows the retained picture itself.
@@ -48,7 +49,7 @@ class BoardView final : public QWidget {
   void SetFillColor(Ink ink) { fillColour_ = ink; }
   void Circle(std::int64_t x, std::int64_t y, int radius, Ink outline, CircleKind kind);
 
-  // The players' colours: the designed palette, or the one for colour-blind players. The
+  // The players' colours: the game's palette, or the one for colour-blind players. The
   // picture is drawn again in the new colours.
   void SetColourBlind(bool on);
   bool ColourBlind() const { return colourBlind_; }
@@ -65,7 +66,7 @@ class BoardView final : public QWidget {
   QImage Replayed(double zoom, double pixelRatio = 1.0) const;
   std::size_t OperationCount() const { return ops_.size(); }
 
-  // The target frame: lines targ(0) to targ(3), placed from their base square.
+  // The target frame: its four dotted sides, placed from their base square.
   struct TargLine {
     std::int64_t x1, y1, x2, y2;
   };
@@ -83,13 +84,13 @@ class BoardView final : public QWidget {
   // The window area a mark covers, in logical pixels at zoom 1; empty when it is off the board.
   QRect MarkArea(const NodeMark& mark) const;
 
-  // The placement cursor shpTarg, a red disc placed by its top left corner.
+  // The placement cursor, a red disc placed by its top left corner.
   void ShowCursor(bool visible);
   void MoveCursor(std::int32_t left, std::int32_t top);
   bool CursorVisible() const { return cursorVisible_; }
   QPoint CursorCorner() const { return {cursorLeft_, cursorTop_}; }
 
-  // The magnetic field's rectangle MagnitShape.
+  // The magnetic field's rectangle.
   void ShowField(const FieldRect& field);
   const FieldRect& Field() const { return field_; }
 
@@ -134,10 +135,11 @@ class BoardView final : public QWidget {
     Ink fill;
     bool blink;  // a circle of the blink
   };
-  // How a picture is drawn: as designed (one-pixel lines, no smoothing), or at a scale.
+  // How a picture is drawn: pixel-exact as the retained picture (one-pixel lines, no
+  // smoothing), or smoothed at a scale.
   struct Look {
     double zoom = 1.0;
-    bool designed = true;
+    bool pixelExact = true;
   };
 
   QRectF Bounds() const;  // the picture in logical pixels, with a margin for pen widths

@@ -147,8 +147,8 @@ void frmMain::ApplyLabelPlaces() {
                   Round(scale.Y(t.height())));
     lowest = std::max(lowest, px[i].y() + px[i].height());
   }
-  // The outer height of another platform's frame differs from the designed one; placed labels
-  // stay inside the client area, at its bottom, whatever the frame.
+  // The outer height of another platform's frame differs from the one the labels' twips were
+  // measured with; placed labels stay inside the client area, at its bottom, whatever the frame.
   int shift = 0;
   if (labelsPlaced_ && ui_->board->height() > 1 && lowest > ui_->board->height()) {
     int highest = px[0].y();

@@ -77,7 +77,7 @@ class frmMain final : public QMainWindow {
   void Restore();
   // Mouse steering: a click on a node of the target frame is that node's key.
   void OnBoardClick(QPointF twips, bool twice);
-  // Shortcuts, and the menu entries beyond the designed ones (frm_main_menus.cpp).
+  // Shortcuts, and the menu entries beyond those of the form (frm_main_menus.cpp).
   void AddShortcuts();
   void LeaveMenuBarWithItsMenus();
   void AddServiceEntries();

@@ -1,4 +1,4 @@
-// The race window's shortcuts and menu entries beyond the designed menus, and the keys that
+// The race window's shortcuts and menu entries beyond the form's menus, and the keys that
 // reach the menus whatever keyboard layout is active.
 #include <QAction>
 #include <QApplication>
@@ -53,7 +53,7 @@ char LetterOf(int key) { return static_cast<char>('a' + (key - Qt::Key_A)); }
 }  // namespace
 
 void frmMain::AddShortcuts() {
-  // The designed texts stay; the menus show the shortcuts beside them.
+  // The form's menu texts stay as they are; the menus show the shortcuts beside them.
   ui_->mnuItemSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   ui_->mnuItemLoad->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
   ui_->mnuItemExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
@@ -122,7 +122,7 @@ void frmMain::LeaveMenuBarWithItsMenus() {
 
 void frmMain::ToggleFullScreen() {
   if (isFullScreen())
-    showMaximized();  // the race window's designed state
+    showMaximized();  // a race window opens maximised
   else
     showFullScreen();
   fullScreen_->setChecked(isFullScreen() || windowState().testFlag(Qt::WindowFullScreen));

@@ -44,7 +44,7 @@ frmOptions::frmOptions(RaceState& state, Race& race, RaceWindowOps& ops, Message
       dialogs_(dialogs),
       ui_(new Ui::frmOptions),
       cfgPath_(Text(kCfgPath)),
-      designedCfgPath_(cfgPath_),
+      startCfgPath_(cfgPath_),
       info_(*this) {
   ui_->setupUi(this);
   UseDesignFonts(this, {{"lblCompany", 9.75}, {"lblBuild", 8.25}});
@@ -113,7 +113,7 @@ frmOptions::~frmOptions() {
 void frmOptions::Load(frmSplash* shown) {
   setWindowTitle(Text(texts::kAppTitle));
   state_.GamerCount = 2;
-  cfgPath_ = designedCfgPath_;
+  cfgPath_ = startCfgPath_;
   state_.Placed = false;
   hide();
 

@@ -59,7 +59,7 @@ class frmOptions : public QWidget,
 
   // Where the settings file lies; Load takes it as CfgPath. A bare name (the default) lies in
   // the working directory; the game gives a path in the per-user configuration folder.
-  void SetCfgPath(const QString& path) { designedCfgPath_ = path; }
+  void SetCfgPath(const QString& path) { startCfgPath_ = path; }
 
   // The splash's hand-over: this window shown, the build label set.
   void ShowAfterSplash();
@@ -124,7 +124,7 @@ class frmOptions : public QWidget,
   std::array<WhoPlaysBox*, kMaxGamers> who_{};
   Preferences* preferences_ = nullptr;
   QString cfgPath_;
-  QString designedCfgPath_;
+  QString startCfgPath_;  // what each Load sets CfgPath to
   InfoWindows info_;
   QPointer<frmSplash> splash_;
   QPointer<frmMore> more_;

@@ -12,9 +12,9 @@ namespace shm {
 // the digit row by its keys' places (SteeringKeyCode); -1 for any other key.
 int RaceKeyCode(const QKeyEvent& event);
 
-// The key codes of the designed keys beyond what the key's text says: the keypad with NumLock
-// off, the arrow keys, and the letter block and the digit row read by their physical keys. -1
-// for any other key.
+// The digit codes of keys that stand for digits beyond what the key's text says: the keypad
+// with NumLock off, the arrow keys, and the letter block and the digit row read by their
+// physical keys. -1 for any other key.
 int SteeringKeyCode(const QKeyEvent& event);
 
 // How the running Qt platform numbers physical keys.

@@ -67,7 +67,7 @@ void RaceWindowHost::SetBusy(bool busy) { messages_.SetBusy(busy); }
 // ---------------------------------------------------------------- life of the window
 
 void RaceWindowHost::OpenWindow() {
-  // A window that is opened again is made afresh with its designed values.
+  // A window that is opened again is made afresh: nothing of the last race's window stays.
   if (window_) Dispose();
   auto* w = new frmMain();
   window_ = w;

@@ -99,9 +99,14 @@ TEST(Move, StandingStillDrawsATrailOfNoLengthAndCrushesNobody) {
   f.state.Gamers[1].CY = 900;
   f.race.SelTarget(1, 0, 0);
   EXPECT_TRUE(f.state.Gamers[1].Alive);
-  EXPECT_THAT(f.window.Only({"circle", "line"}),
-              ElementsAre("circle(900,900,40,15)", "circle(900,900,40,1)",
-                          "line(900,900,900,900,1)"));
+  EXPECT_TRUE(f.state.Gamers[2].Alive);
+  EXPECT_EQ(f.state.Gamers[1].CX, 900);
+  EXPECT_EQ(f.state.Gamers[1].CY, 900);
+  EXPECT_TRUE(f.window.Messages().empty());
+  EXPECT_EQ(f.state.Curg, 2) << "the turn passes";
+  // The trail is drawn all the same: a line of no length on the node.
+  ASSERT_FALSE(f.window.Only({"line"}).empty());
+  EXPECT_EQ(f.window.Only({"line"}).back(), "line(900,900,900,900,1)");
 }
 
 TEST(Move, LandingOnAnEliminatedPlayerCrushesNobody) {

@@ -758,24 +758,38 @@ TEST_F(FlowFixture, SavingOverAPipeShowsTheWriteMessage) {
   EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
-TEST_F(FlowFixture, FailedSearchWhileSaving) {
+// A name too long for the file system: the search for the file fails before any reading or
+// writing, and the box says which of the two failed.
+struct FailedSearch {
+  const char* name;
+  bool saving;
+  const char* box;  // how the message box begins
+};
+
+class FailedSearchFlow : public FlowFixture, public ::testing::WithParamInterface<FailedSearch> {};
+
+TEST_P(FailedSearchFlow, ShowsTheFailureOfItsFlow) {
   const QString path = folder.Path(std::string(300, 'a') + ".rsv");
-  SaveRaceTo(state, window, path);
+  if (GetParam().saving)
+    SaveRaceTo(state, window, path);
+  else
+    OpenRaceFrom(race, window, path, {});
   const auto boxes = window.Only({"msg"});
   ASSERT_EQ(boxes.size(), 1U);
-  EXPECT_EQ(boxes[0].rfind("msg(critical,ok,Ошибка при сохранении файла.\r\n\r\nОписание ошибки: ", 0),
-            0U);
+  EXPECT_EQ(boxes[0].rfind(GetParam().box, 0), 0U);
+  if (!GetParam().saving) {
+    EXPECT_FALSE(race.Window().open) << "no race opens";
+  }
 }
 
-TEST_F(FlowFixture, FailedSearchWhileOpening) {
-  const QString path = folder.Path(std::string(300, 'a') + ".rsv");
-  OpenRaceFrom(race, window, path, {});
-  const auto boxes = window.Only({"msg"});
-  ASSERT_EQ(boxes.size(), 1U);
-  EXPECT_EQ(boxes[0].rfind("msg(critical,ok,Ошибка при загрузке файла.\r\n\r\nОписание ошибки: ", 0),
-            0U);
-  EXPECT_FALSE(race.Window().open);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Flows, FailedSearchFlow,
+    ::testing::Values(
+        FailedSearch{"WhileSaving", true,
+                     "msg(critical,ok,Ошибка при сохранении файла.\r\n\r\nОписание ошибки: "},
+        FailedSearch{"WhileOpening", false,
+                     "msg(critical,ok,Ошибка при загрузке файла.\r\n\r\nОписание ошибки: "}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 // A pipe or a device under the chosen name is there, but is no race file: the load failure
 // with that cause, not "Файл не существует!", and the pipe is never waited on.

@@ -101,20 +101,30 @@ INSTANTIATE_TEST_SUITE_P(
         Lookup{"LfCrIsTwoLineEnds", "[Save]\n\rMW=22\r", "Save", "MW", "22"}),
     ByName());
 
-TEST(ReadValue, EmptyPathGivesEmptyText) {
-  EXPECT_EQ(ReadValue(QString(), QStringLiteral("Save"), QStringLiteral("MW")), QString());
-}
+// Nothing to read gives an empty text, whatever the reason.
+struct NothingToRead {
+  const char* name;
+  QString (*path)(const TempFolder& folder);
+  const char* section;
+};
 
-TEST(ReadValue, MissingFileGivesEmptyText) {
+class ReadValueOfNothing : public ::testing::TestWithParam<NothingToRead> {};
+
+TEST_P(ReadValueOfNothing, GivesEmptyText) {
   TempFolder folder;
-  EXPECT_EQ(ReadValue(folder.Path("missing.rsv"), QStringLiteral("Save"), QStringLiteral("MW")),
+  EXPECT_EQ(ReadValue(GetParam().path(folder), QString::fromLatin1(GetParam().section),
+                      QStringLiteral("MW")),
             QString());
 }
 
-TEST(ReadValue, FolderGivesEmptyText) {
-  TempFolder folder;
-  EXPECT_EQ(ReadValue(folder.Root(), QString(), QStringLiteral("MW")), QString());
-}
+INSTANTIATE_TEST_SUITE_P(
+    Tables, ReadValueOfNothing,
+    ::testing::Values(
+        NothingToRead{"EmptyPath", [](const TempFolder&) { return QString(); }, "Save"},
+        NothingToRead{"MissingFile", [](const TempFolder& f) { return f.Path("missing.rsv"); },
+                      "Save"},
+        NothingToRead{"Folder", [](const TempFolder& f) { return f.Root(); }, ""}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ReadValue, LeavesTheFileClosedAndReadsItAfresh) {
   TempFolder folder;

@@ -5,11 +5,25 @@ target_sources(shm_scripted_services PRIVATE
 target_link_libraries(shm_scripted_services PUBLIC shm_windows shm_platform shm_engine)
 shm_qt_strict(shm_scripted_services)
 
-add_executable(race_window_tests ${CMAKE_CURRENT_LIST_DIR}/race_window_test.cpp)
-set_target_properties(race_window_tests PROPERTIES AUTOMOC ON)
-target_link_libraries(race_window_tests PRIVATE shm_scripted_services Qt6::Test Qt6::Widgets)
-shm_qt_strict(race_window_tests)
-add_test(NAME race_window_tests COMMAND race_window_tests)
+# One executable per subject, all on the fixture of race_window_fixture.h: the window and its
+# races, the keys and the mouse, the board's zoom and palette, and the picture for the docs
+# (SHM_SCREENSHOT_DIR; skipped without it).
+foreach(subject race_window race_keys board_zoom race_screenshot)
+  if(subject STREQUAL "race_screenshot")
+    set(target race_screenshot)
+    set(source race_screenshot.cpp)
+  else()
+    set(target ${subject}_tests)
+    set(source ${subject}_test.cpp)
+  endif()
+  add_executable(${target} ${CMAKE_CURRENT_LIST_DIR}/${source}
+                           ${CMAKE_CURRENT_LIST_DIR}/race_window_fixture.h)
+  set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  target_link_libraries(${target} PRIVATE shm_scripted_services Qt6::Test Qt6::Widgets)
+  shm_qt_strict(${target})
+  add_test(NAME ${target} COMMAND ${target})
+  set_tests_properties(${target} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endforeach()
 
 add_executable(platform_services_tests ${CMAKE_CURRENT_LIST_DIR}/platform_services_test.cpp)
 set_target_properties(platform_services_tests PROPERTIES AUTOMOC ON)
@@ -25,7 +39,7 @@ target_link_libraries(colour_science_tests PRIVATE shm_windows Qt6::Test Qt6::Gu
 shm_qt_strict(colour_science_tests)
 add_test(NAME colour_science_tests COMMAND colour_science_tests)
 
-set_tests_properties(race_window_tests platform_services_tests colour_science_tests PROPERTIES
+set_tests_properties(platform_services_tests colour_science_tests PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 
 # The preferences file beside race.cfg.
