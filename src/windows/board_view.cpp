@@ -6,6 +6,7 @@
 #include <QWheelEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
 #include <QRegion>
 #include <algorithm>
@@ -96,6 +97,16 @@ QPen ScaledPen(const QColor& colour, double width, bool designed, double zoom, d
   return pen;
 }
 
+// A coordinate of the picture at zoom 1 on the device pixels of a view drawn `k` device pixels
+// to a pixel at zoom 1: the middle of the block its pixel becomes, moved by half a pixel where
+// the pen is an even number of pixels wide, so that a pen `w` wide covers whole pixels.
+double Snap(double v, double k, double w) {
+  return std::round((std::floor(v) + 0.5) * k - w / 2) + w / 2;
+}
+
+// The pen of the view at a scale: the designed one pixel grown to whole device pixels.
+double PenPixels(double k) { return std::max(1.0, std::round(k)); }
+
 constexpr double kMinZoom = 0.25;
 constexpr double kHatchStep = 8.0;  // pixels between the lines of Qt's hatch patterns
 constexpr double kMaxZoom = 8.0;
@@ -165,14 +176,15 @@ void BoardView::Touch(const QRectF& area) {
 void BoardView::ClearPicture() {
   picture_.fill(kBackground);
   ops_.clear();
+  circleNodes_.clear();
   if (Scaled()) RenderView();
   update();
 }
 
 void BoardView::Draw(QPainter& painter, const Op& op, const Look& look) const {
-  const double dpr = painter.device()->devicePixelRatioF();
-  painter.setRenderHint(QPainter::Antialiasing, !look.designed);
-  painter.setPen(ScaledPen(Colour(op.outline), 1.0, look.designed, look.zoom, dpr));
+  if (!look.designed) return DrawScaled(painter, op, look.zoom * painter.device()->devicePixelRatioF());
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setPen(OnePixel(Colour(op.outline)));
   if (!op.circle) {
     const auto line =
         Clip(scale_.Point(D(op.x1), D(op.y1)), scale_.Point(D(op.x2), D(op.y2)), Bounds());
@@ -181,6 +193,43 @@ void BoardView::Draw(QPainter& painter, const Op& op, const Look& look) const {
   }
   painter.setBrush(op.filled ? QBrush(Colour(op.fill)) : QBrush(Qt::NoBrush));
   painter.drawEllipse(scale_.Point(D(op.x1), D(op.y1)), scale_.X(D(op.x2)), scale_.Y(D(op.x2)));
+}
+
+// Drawn on device pixels (the painter's unit is one device pixel), every point placed on the
+// block of pixels its pixel at zoom 1 becomes: straight lines, the grid above all, cover whole
+// pixels and keep equal distances, and dots sit centred on the crossings.
+void BoardView::DrawScaled(QPainter& painter, const Op& op, double k) const {
+  const double w = PenPixels(k);
+  QPen pen(Colour(op.outline));
+  pen.setWidthF(w);
+  if (!op.circle) {
+    const auto line =
+        Clip(scale_.Point(D(op.x1), D(op.y1)), scale_.Point(D(op.x2), D(op.y2)), Bounds());
+    if (!line) return;
+    const QPointF a(Snap(line->x1(), k, w), Snap(line->y1(), k, w));
+    const QPointF b(Snap(line->x2(), k, w), Snap(line->y2(), k, w));
+    // A straight line needs no smoothing and gets none: it stays on whole pixels. A slanted
+    // one is smoothed, with round ends where trails meet.
+    const bool straight = a.x() == b.x() || a.y() == b.y();
+    pen.setCapStyle(straight ? Qt::SquareCap : Qt::RoundCap);
+    painter.setRenderHint(QPainter::Antialiasing, !straight);
+    painter.setPen(pen);
+    painter.drawLine(QLineF(a, b));
+    return;
+  }
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setPen(pen);
+  painter.setBrush(op.filled ? QBrush(Colour(op.fill)) : QBrush(Qt::NoBrush));
+  const QPointF centre = scale_.Point(D(op.x1), D(op.y1));
+  painter.drawEllipse(QPointF(Snap(centre.x(), k, w), Snap(centre.y(), k, w)),
+                      scale_.X(D(op.x2)) * k, scale_.Y(D(op.x2)) * k);
+}
+
+// The view's painter draws in device pixels of the board at the zoom, from the scroll offset.
+void BoardView::BeginDevicePixels(QPainter& painter) const {
+  painter.translate(-QPointF(ScrollOffset()));
+  const double dpr = painter.device()->devicePixelRatioF();
+  painter.scale(1.0 / dpr, 1.0 / dpr);
 }
 
 void BoardView::Record(const Op& op, const QRectF& area) {
@@ -192,14 +241,17 @@ void BoardView::Record(const Op& op, const QRectF& area) {
     ops_.back() = op;
   else
     ops_.push_back(op);
+  if (op.circle) {
+    int& radius = circleNodes_[{op.x1, op.y1}];
+    radius = static_cast<int>(std::clamp<std::int64_t>(op.x2, radius, 1'000'000));
+  }
   {
     QPainter painter(&picture_);
     Draw(painter, op, Look{});
   }
   if (Scaled() && !view_.isNull()) {
     QPainter painter(&view_);
-    painter.translate(-QPointF(ScrollOffset()));
-    painter.scale(zoom_, zoom_);
+    BeginDevicePixels(painter);
     Draw(painter, op, ViewLook());
   }
   Touch(area);
@@ -281,8 +333,8 @@ QImage BoardView::Replayed(double zoom, double pixelRatio) const {
   out.setDevicePixelRatio(pixelRatio);
   out.fill(kBackground);
   QPainter painter(&out);
-  painter.scale(zoom, zoom);
   const Look look{zoom, zoom == 1.0 && pixelRatio == 1.0};
+  if (!look.designed) painter.scale(1.0 / pixelRatio, 1.0 / pixelRatio);
   for (const Op& op : ops_) Draw(painter, op, look);
   return out;
 }
@@ -393,6 +445,10 @@ void BoardView::UpdateArea(const QRect& area) {
 void BoardView::DrawOverlays(QPainter& painter, const Look& look) const {
   painter.save();
   const double dpr = painter.device()->devicePixelRatioF();
+  // At a scale the painter comes in device pixels; the shapes other than the frame are drawn
+  // at zoom 1 through a scale.
+  const double k = look.zoom * dpr;
+  if (!look.designed) painter.scale(k, k);
   painter.setRenderHint(QPainter::Antialiasing, !look.designed);
   if (field_.visible && field_.width > 0 && field_.height > 0) {
     QRectF rect(scale_.X(field_.left), scale_.Y(field_.top), scale_.X(field_.width),
@@ -447,6 +503,11 @@ void BoardView::DrawOverlays(QPainter& painter, const Look& look) const {
         painter.drawEllipse(c, half.x(), half.y());
       }
     }
+    if (!look.designed) {
+      painter.restore();
+      DrawScaledTarg(painter, k);
+      return;
+    }
     // Pen OR NOT screen keeps the frame visible over grey, grid and dots alike.
     QPen pen = ScaledPen(kTargColour, kTargWidthPx, look.designed, look.zoom, dpr);
     pen.setStyle(Qt::DotLine);
@@ -461,6 +522,49 @@ void BoardView::DrawOverlays(QPainter& painter, const Look& look) const {
           Clip(scale_.Point(D(l.x1), D(l.y1)), scale_.Point(D(l.x2), D(l.y2)), Bounds());
       if (line) painter.drawLine(*line);
     }
+  }
+  painter.restore();
+}
+
+// The frame at a scale: on whole device pixels like the grid, and kept off the dots on its
+// nodes. Its inverting pen would otherwise leave a square of the dot's inverse (yellow on a
+// blue dot, magenta on a green one) inside every dot it crosses, as large as the zoom makes
+// the pen.
+void BoardView::DrawScaledTarg(QPainter& painter, double k) const {
+  painter.save();
+  const double w = PenPixels(kTargWidthPx * k);
+  const double dot = PenPixels(k);
+  QPainterPath open;
+  open.setFillRule(Qt::OddEvenFill);
+  open.addRect(QRectF(-1e7, -1e7, 2e7, 2e7));
+  bool holes = false;
+  for (const TargLine& l : targ_) {
+    for (int i = 0; i <= 2; ++i) {
+      const std::int64_t x = l.x1 + (l.x2 - l.x1) * i / 2;
+      const std::int64_t y = l.y1 + (l.y2 - l.y1) * i / 2;
+      const auto found = circleNodes_.find({x, y});
+      if (found == circleNodes_.end()) continue;
+      const QPointF c = scale_.Point(D(x), D(y));
+      const double r = scale_.X(found->second) * k + dot;
+      open.addEllipse(QPointF(Snap(c.x(), k, dot), Snap(c.y(), k, dot)), r, r);
+      holes = true;
+    }
+  }
+  if (holes) painter.setClipPath(open, Qt::IntersectClip);
+  QPen pen(kTargColour);
+  pen.setWidthF(w);
+  pen.setStyle(Qt::DotLine);
+  pen.setCapStyle(Qt::FlatCap);
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setCompositionMode(QPainter::RasterOp_SourceOrNotDestination);
+  for (const TargLine& l : targ_) {
+    const auto line =
+        Clip(scale_.Point(D(l.x1), D(l.y1)), scale_.Point(D(l.x2), D(l.y2)), Bounds());
+    if (!line) continue;
+    painter.drawLine(QLineF(Snap(line->x1(), k, w), Snap(line->y1(), k, w),
+                            Snap(line->x2(), k, w), Snap(line->y2(), k, w)));
   }
   painter.restore();
 }
@@ -487,8 +591,7 @@ void BoardView::paintEvent(QPaintEvent* event) {
       const QRectF source(area.x() * dpr, area.y() * dpr, area.width() * dpr, area.height() * dpr);
       painter.drawImage(QRectF(area), view_, source);
     }
-    painter.translate(-QPointF(ScrollOffset()));
-    painter.scale(zoom_, zoom_);
+    BeginDevicePixels(painter);
     DrawOverlays(painter, ViewLook());
     return;
   }
@@ -522,8 +625,7 @@ void BoardView::RenderView() {
   view_.fill(kBackground);
   QPainter painter(&view_);
   const QPoint offset = ScrollOffset();
-  painter.translate(-QPointF(offset));
-  painter.scale(zoom_, zoom_);
+  BeginDevicePixels(painter);
   // Only what can show: the visible part at zoom 1, with room for the pens.
   const QRectF visible(QPointF(offset) / zoom_, QSizeF(size()) / zoom_);
   const QRectF wanted = visible.adjusted(-3, -3, 3, 3);
@@ -553,9 +655,19 @@ int BoardView::LabelsTop() const {
   return std::max(1, top);
 }
 
+double BoardView::WholeCells(double zoom, bool down) const {
+  zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+  if (zoom == 1.0) return zoom;  // the designed picture itself
+  const double dpr = std::max<qreal>(1.0, devicePixelRatioF());
+  const double step = scale_.X(kStep) * dpr;
+  if (!(step > 0.0)) return zoom;
+  const double cells = down ? std::floor(step * zoom + 1e-9) : std::round(step * zoom);
+  return std::clamp(std::max(1.0, cells) / step, kMinZoom, kMaxZoom);
+}
+
 void BoardView::SetZoom(double zoom) {
   fit_ = false;
-  zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+  zoom = WholeCells(zoom, false);
   if (zoom == zoom_) {
     emit zoomChanged(zoom_, fit_);
     return;
@@ -574,12 +686,12 @@ void BoardView::SetZoom(double zoom) {
 
 void BoardView::ZoomIn() {
   for (double step : kZoomSteps)
-    if (step > zoom_ + 1e-9) return SetZoom(step);
+    if (WholeCells(step, false) > zoom_ + 1e-9) return SetZoom(step);
 }
 
 void BoardView::ZoomOut() {
   for (auto it = kZoomSteps.rbegin(); it != kZoomSteps.rend(); ++it)
-    if (*it < zoom_ - 1e-9) return SetZoom(*it);
+    if (WholeCells(*it, false) < zoom_ - 1e-9) return SetZoom(*it);
 }
 
 void BoardView::SetFitToWindow(bool fit) {
@@ -598,7 +710,10 @@ void BoardView::Relayout() {
     const double byHeight = LabelsTop() / content.height();
     zoom_ = std::clamp(std::min(byWidth, byHeight), kMinZoom, kMaxZoom);
     // A fit within a hair of 1 is 1: the designed picture itself.
-    if (std::abs(zoom_ - 1.0) < 0.01) zoom_ = 1.0;
+    if (std::abs(zoom_ - 1.0) < 0.01)
+      zoom_ = 1.0;
+    else
+      zoom_ = WholeCells(zoom_, true);  // never larger than what fits
   }
   // The zoomed board, with the strip under the labels, against the window.
   const double wide = content.width() * zoom_;

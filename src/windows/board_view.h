@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "engine/race.h"
@@ -143,6 +145,12 @@ class BoardView final : public QWidget {
   QRectF Bounds() const;  // the picture in logical pixels, with a margin for pen widths
   void GrowPicture(QSize logicalSize);
   void Draw(QPainter& painter, const Op& op, const Look& look) const;
+  void DrawScaled(QPainter& painter, const Op& op, double k) const;
+  void DrawScaledTarg(QPainter& painter, double k) const;
+  void BeginDevicePixels(QPainter& painter) const;
+  // The zoom nearest to `zoom` (down: the largest not above it) at which a step between nodes
+  // is a whole number of device pixels; 1 stays 1.
+  double WholeCells(double zoom, bool down) const;
   // Where an operation draws at zoom 1 (a line's box before clipping, a circle's bounds).
   QRectF OpBox(const Op& op) const;
   void Record(const Op& op, const QRectF& area);
@@ -170,6 +178,8 @@ class BoardView final : public QWidget {
   Ink fillColour_;
   bool colourBlind_ = false;
   std::vector<Op> ops_;
+  // The nodes holding a circle of the picture, with the largest radius drawn there.
+  std::map<std::pair<std::int64_t, std::int64_t>, int> circleNodes_;
 
   std::array<TargLine, 4> targ_{};
   bool targVisible_ = false;

@@ -53,3 +53,12 @@ shm_qt_strict(computer_players_window_tests)
 add_test(NAME computer_players_window_tests COMMAND computer_players_window_tests)
 set_tests_properties(computer_players_window_tests PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "windows;gui")
+
+# The board at a zoom: how it is drawn and how the view follows the race.
+add_executable(board_zoom_tests ${CMAKE_CURRENT_LIST_DIR}/board_zoom_test.cpp)
+set_target_properties(board_zoom_tests PROPERTIES AUTOMOC ON)
+target_link_libraries(board_zoom_tests PRIVATE shm_scripted_services Qt6::Test Qt6::Widgets)
+shm_qt_strict(board_zoom_tests)
+add_test(NAME board_zoom_tests COMMAND board_zoom_tests)
+set_tests_properties(board_zoom_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                     LABELS "windows;gui")
