@@ -133,7 +133,7 @@ BoardView::BoardView(QWidget* parent) : QWidget(parent) {
     bar->setFocusPolicy(Qt::NoFocus);
     connect(bar, &QScrollBar::valueChanged, this, [this] {
       if (relayingOut_) return;
-      RenderView();
+      if (Scaled()) RenderView();
       update();
     });
   }
@@ -354,6 +354,7 @@ void BoardView::ShowTarg(std::int64_t left, std::int64_t top) {
   targVisible_ = true;
   UpdateArea(before);
   UpdateArea(TargArea());
+  KeepInSight(TargArea());
 }
 
 void BoardView::HideTarg() {
@@ -387,6 +388,7 @@ void BoardView::ShowCursor(bool visible) {
   if (visible == cursorVisible_) return;
   cursorVisible_ = visible;
   UpdateArea(CursorArea(true));
+  KeepInSight(CursorArea());
 }
 
 void BoardView::MoveCursor(std::int32_t left, std::int32_t top) {
@@ -395,6 +397,7 @@ void BoardView::MoveCursor(std::int32_t left, std::int32_t top) {
   cursorTop_ = top;
   UpdateArea(before);
   UpdateArea(CursorArea());
+  KeepInSight(CursorArea());
 }
 
 void BoardView::ShowField(const FieldRect& field) {
@@ -434,7 +437,7 @@ QRect BoardView::FieldArea() const {
 void BoardView::UpdateArea(const QRect& area) {
   if (area.isEmpty()) return;
   if (!Scaled()) {
-    update(area);
+    update(area.translated(-ScrollOffset()));
     return;
   }
   const QRectF shown(QPointF(area.topLeft()) * zoom_ - QPointF(ScrollOffset()),
@@ -598,14 +601,18 @@ void BoardView::paintEvent(QPaintEvent* event) {
   const QSizeF logical = picture_.deviceIndependentSize();
   const QRect pictureRect(0, 0, static_cast<int>(logical.width()),
                           static_cast<int>(logical.height()));
-  // The retained picture goes straight to the window, rectangle by damaged rectangle; the
-  // overlays are drawn over it, clipped to the same region.
+  // The retained picture goes straight to the window, rectangle by damaged rectangle, moved by
+  // whole pixels where a window smaller than the board is scrolled; the overlays are drawn over
+  // it, clipped to the same region.
+  const QPoint offset = ScrollOffset();
+  painter.translate(-offset);
+  const QRegion wanted = damaged.translated(offset);
   const qreal dpr = picture_.devicePixelRatio();
-  for (const QRect& area : damaged & pictureRect) {
+  for (const QRect& area : wanted & pictureRect) {
     const QRectF source(area.x() * dpr, area.y() * dpr, area.width() * dpr, area.height() * dpr);
     painter.drawImage(QRectF(area), picture_, source);
   }
-  for (const QRect& rest : damaged.subtracted(QRegion(pictureRect)))
+  for (const QRect& rest : wanted.subtracted(QRegion(pictureRect)))
     painter.fillRect(rest, QColor::fromRgb(kBackground));
   DrawOverlays(painter, Look{});
 }
@@ -639,7 +646,7 @@ void BoardView::RenderView() {
 void BoardView::SetBoardTwips(std::int64_t width, std::int64_t height) {
   boardWidth_ = std::max<std::int64_t>(0, width);
   boardHeight_ = std::max<std::int64_t>(0, height);
-  if (fit_ || zoom_ != 1.0) Relayout();
+  Relayout();
 }
 
 QSizeF BoardView::ContentSize() const {
@@ -715,9 +722,20 @@ void BoardView::Relayout() {
     else
       zoom_ = WholeCells(zoom_, true);  // never larger than what fits
   }
-  // The zoomed board, with the strip under the labels, against the window.
-  const double wide = content.width() * zoom_;
-  const double tall = content.height() * zoom_ + (height() - LabelsTop());
+  // The zoomed board, with the strip under the labels, against the window. At zoom 1 the
+  // labels lie over the board as in the maximised window, and what has to be reachable is the
+  // board's nodes and dots on the picture: the maximised window shows all of it and has no
+  // scroll bars, a smaller one scrolls.
+  double wide = content.width() * zoom_;
+  double tall = content.height() * zoom_ + (height() - LabelsTop());
+  if (zoom_ == 1.0) {
+    const QSizeF picture = picture_.deviceIndependentSize();
+    const bool board = boardWidth_ > 0 && boardHeight_ > 0;
+    wide = board ? std::min(picture.width(), std::ceil(scale_.X(D(boardWidth_) + kDotRadius)) + 1)
+                 : 0.0;
+    tall = board ? std::min(picture.height(), std::ceil(scale_.Y(D(boardHeight_) + kDotRadius)) + 1)
+                 : 0.0;
+  }
   const int barH = hbar_->sizeHint().height();
   const int barW = vbar_->sizeHint().width();
   bool needH = wide > width();
@@ -725,8 +743,8 @@ void BoardView::Relayout() {
   needH = wide > width() - (needV ? barW : 0);
   const int viewW = width() - (needV ? barW : 0);
   const int viewH = height() - (needH ? barH : 0);
-  hbar_->setVisible(needH && zoom_ != 1.0);
-  vbar_->setVisible(needV && zoom_ != 1.0);
+  hbar_->setVisible(needH);
+  vbar_->setVisible(needV);
   hbar_->setGeometry(0, height() - barH, viewW, barH);
   vbar_->setGeometry(width() - barW, 0, barW, viewH);
   hbar_->setRange(0, std::max(0, static_cast<int>(std::ceil(wide)) - viewW));
@@ -745,7 +763,7 @@ void BoardView::Relayout() {
 // ---------------------------------------------------------------- events
 
 QPointF BoardView::ToTwips(QPointF windowPoint) const {
-  const QPointF atZoomOne = (windowPoint + QPointF(Scaled() ? ScrollOffset() : QPoint())) / zoom_;
+  const QPointF atZoomOne = (windowPoint + QPointF(ScrollOffset())) / zoom_;
   return {scale_.TwipsX(atZoomOne.x()), scale_.TwipsY(atZoomOne.y())};
 }
 
@@ -779,7 +797,27 @@ void BoardView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   GrowPicture(size());
   emit resized();
-  if (Scaled() || fit_) Relayout();
+  Relayout();
+}
+
+// Scrolls as little as brings an area (logical pixels at zoom 1) into the part of the window
+// above the labels, with a step of room around it; an area in sight already stays where it is.
+void BoardView::KeepInSight(const QRect& area) {
+  if (area.isEmpty() || (hbar_->isHidden() && vbar_->isHidden())) return;
+  const QRectF shown(QPointF(area.topLeft()) * zoom_, QSizeF(area.size()) * zoom_);
+  const double room = std::min(scale_.X(kStep), scale_.Y(kStep)) * zoom_ / 2;
+  const auto follow = [](QScrollBar* bar, double from, double to, int seen, double margin) {
+    if (bar->isHidden() || seen <= 0) return;
+    const double first = bar->value();
+    if (from >= first && to <= first + seen) return;
+    double value = from < first ? from - margin : to - seen + margin;
+    if (to - from + 2 * margin > seen) value = (from + to - seen) / 2;  // larger than the view
+    bar->setValue(static_cast<int>(std::lround(value)));
+  };
+  const int viewW = width() - (vbar_->isHidden() ? 0 : vbar_->width());
+  const int viewH = std::min(LabelsTop(), height() - (hbar_->isHidden() ? 0 : hbar_->height()));
+  follow(hbar_, shown.left(), shown.right(), viewW, room);
+  follow(vbar_, shown.top(), shown.bottom(), viewH, room);
 }
 
 }  // namespace shm

@@ -162,6 +162,7 @@ class BoardView final : public QWidget {
   QRect FieldArea() const;
   // Repaints an area given in logical pixels at zoom 1.
   void UpdateArea(const QRect& area);
+  void KeepInSight(const QRect& area);
 
   // Zoomed showing.
   bool Scaled() const;  // the window shows a drawing at a scale, not the picture itself

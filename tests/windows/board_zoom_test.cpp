@@ -71,10 +71,42 @@ void Settle() {
 // What the board shows now, as the screen gets it.
 QImage Shown(BoardView* b) { return b->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
+bool Fire(QTimer* timer) { return timer->isActive() && QMetaObject::invokeMethod(timer, "timeout"); }
+
 }  // namespace
 
 // A player's colour, and the frame's red over the grey background or the grid.
 bool Reddish(QRgb p) { return qRed(p) == 255 && qGreen(p) < 0xA0 && qBlue(p) < 0xA0; }
+
+QPoint Offset(const BoardView* b) {
+  return {b->HorizontalBar()->isHidden() ? 0 : b->HorizontalBar()->value(),
+          b->VerticalBar()->isHidden() ? 0 : b->VerticalBar()->value()};
+}
+
+// The part of the board's window that shows the board: left of the vertical bar, above the
+// horizontal one and above the labels.
+QRect SeenPart(const frmMain* w) {
+  const BoardView* b = w->Board();
+  int bottom = b->HorizontalBar()->isHidden() ? b->height() : b->HorizontalBar()->y();
+  for (const QLabel* l : {w->Lbl(), w->LblMes(), w->LblPovr()})
+    bottom = std::min(bottom, l->geometry().top());
+  const int right = b->VerticalBar()->isHidden() ? b->width() : b->VerticalBar()->x();
+  return {0, 0, right, bottom};
+}
+
+// Where an area given in twips shows in the board's window.
+QRect InWindow(const BoardView* b, QRectF twips) {
+  const double z = b->Zoom();
+  const QRectF px(b->Scale().X(twips.left()) * z, b->Scale().Y(twips.top()) * z,
+                  b->Scale().X(twips.width()) * z, b->Scale().Y(twips.height()) * z);
+  return px.toAlignedRect().translated(-Offset(b));
+}
+
+QRect TargInWindow(const BoardView* b) {
+  const auto& t = b->Targ();
+  const auto d = [](std::int64_t v) { return static_cast<double>(v); };
+  return InWindow(b, QRectF(QPointF(d(t[3].x1), d(t[3].y1)), QPointF(d(t[0].x2), d(t[0].y2))));
+}
 
 // A board shown at a zoom, scrolled to its top left corner.
 void ShowAt(Game& game, double zoom) {
@@ -98,6 +130,11 @@ class BoardZoomTest : public QObject {
   void fitGivesEqualCells();
   void dotsClean_data();
   void dotsClean();
+  void barsWhenTheBoardIsLarger_data();
+  void barsWhenTheBoardIsLarger();
+  void scrolledAtZoomOne();
+  void viewFollowsTheTurn();
+  void viewFollowsThePlacementCursor();
 };
 
 void BoardZoomTest::gridOnWholePixels_data() {
@@ -193,6 +230,144 @@ void BoardZoomTest::dotsClean() {
     for (int dx = -3; dx <= 3; ++dx)
       if (Reddish(At(shown, centre.x() + dx, y))) ++red;
   QVERIFY(red > 0);
+}
+
+void BoardZoomTest::barsWhenTheBoardIsLarger_data() {
+  QTest::addColumn<bool>("wholeScreen");
+  QTest::addColumn<bool>("restored");
+  QTest::addColumn<double>("zoom");
+  QTest::addColumn<bool>("bars");
+  QTest::newRow("designed board, maximised, zoom 1") << false << false << 1.0 << false;
+  QTest::newRow("whole-screen board, maximised, zoom 1") << true << false << 1.0 << false;
+  QTest::newRow("whole-screen board, restored, zoom 1") << true << true << 1.0 << true;
+  QTest::newRow("designed board, restored, zoom 1") << false << true << 1.0 << false;
+  QTest::newRow("designed board, restored, zoom 2") << false << true << 2.0 << true;
+  QTest::newRow("whole-screen board, maximised, zoom 2") << true << false << 2.0 << true;
+  QTest::newRow("whole-screen board, restored, zoom 0.5") << true << true << 0.5 << true;
+  QTest::newRow("designed board, maximised, zoom 0.5") << false << false << 0.5 << false;
+}
+
+// Scroll bars show whenever the board is larger than the window's view of it, at any zoom.
+void BoardZoomTest::barsWhenTheBoardIsLarger() {
+  QFETCH(bool, wholeScreen);
+  QFETCH(bool, restored);
+  QFETCH(double, zoom);
+  QFETCH(bool, bars);
+  Game game;
+  QVERIFY(game.race.NewRace(Settings(wholeScreen)).started);
+  frmMain* w = game.Window();
+  QVERIFY(QTest::qWaitForWindowExposed(w));
+  if (restored) {
+    w->showNormal();
+    QTRY_COMPARE(w->size(), w->RestoredSize());
+  }
+  game.Board()->SetZoom(zoom);
+  Settle();
+  const BoardView* b = game.Board();
+  QCOMPARE(!b->HorizontalBar()->isHidden() || !b->VerticalBar()->isHidden(), bars);
+  if (!bars) return;
+  // Scrolled to the end, the board's far corner node is in sight.
+  for (QScrollBar* bar : {b->HorizontalBar(), b->VerticalBar()})
+    if (!bar->isHidden()) bar->setValue(bar->maximum());
+  const QPointF corner(static_cast<double>(game.state.MW) * kStep,
+                      static_cast<double>(game.state.MH) * kStep);
+  const QRect node = InWindow(b, QRectF(corner, QSizeF(1, 1)));
+  QVERIFY2(QRect(QPoint(0, 0), b->size()).contains(node.center()),
+           qPrintable(QStringLiteral("%1,%2").arg(node.x()).arg(node.y())));
+}
+
+// At zoom 1 a restored window scrolled over the whole-screen board shows the designed picture
+// moved by whole pixels, and a click still finds its node.
+void BoardZoomTest::scrolledAtZoomOne() {
+  Game game;
+  QVERIFY(game.race.NewRace(Settings(true)).started);
+  frmMain* w = game.Window();
+  QVERIFY(QTest::qWaitForWindowExposed(w));
+  w->showNormal();
+  QTRY_COMPARE(w->size(), w->RestoredSize());
+  Settle();
+  BoardView* b = game.Board();
+  QCOMPARE(b->Zoom(), 1.0);
+  QVERIFY(!b->HorizontalBar()->isHidden());
+  QVERIFY(!b->VerticalBar()->isHidden());
+  b->HorizontalBar()->setValue(37);
+  b->VerticalBar()->setValue(23);
+  Settle();
+  const QPoint offset = Offset(b);
+  QCOMPARE(offset, QPoint(37, 23));
+  const QRect seen = SeenPart(w);
+  const QImage shown = Shown(b).copy(seen);
+  const QImage designed =
+      b->Composed().convertToFormat(QImage::Format_RGB32).copy(seen.translated(offset));
+  QVERIFY(shown == designed);
+
+  // Player 1 at (0, 0) moves one step right and down by a click on the node (300, 300).
+  QCOMPARE(game.state.Curg, 1);
+  const QPoint node(static_cast<int>(b->Scale().X(300)), static_cast<int>(b->Scale().Y(300)));
+  QTest::mouseClick(b, Qt::LeftButton, {}, node - offset);
+  QCOMPARE(game.state.Gamers[1].CX, 300);
+  QCOMPARE(game.state.Gamers[1].CY, 300);
+}
+
+// When the turn passes, the view brings the next player's frame into sight, and leaves the view
+// where it is when the frame is in sight already.
+void BoardZoomTest::viewFollowsTheTurn() {
+  Game game;
+  QVERIFY(game.race.NewRace(Settings(true)).started);
+  frmMain* w = game.Window();
+  ShowAt(game, 2.0);
+  BoardView* b = game.Board();
+  // Near each other: both frames fit in the view.
+  game.Place(1, 1500, 1500);
+  game.Place(2, 2100, 1800);
+  game.race.FLoad();
+  b->HorizontalBar()->setValue(50);
+  b->VerticalBar()->setValue(40);
+  QVERIFY(SeenPart(w).contains(TargInWindow(b)));
+  QTest::keyClick(w, Qt::Key_5);
+  QVERIFY(Fire(w->Pause()));
+  QCOMPARE(game.state.Curg, 2);
+  QVERIFY(SeenPart(w).contains(TargInWindow(b)));
+  QCOMPARE(Offset(b), QPoint(50, 40));  // no jump
+
+  // Far apart: the view goes to the frame of the player whose turn it is.
+  const std::int32_t farX = game.state.MW * kStep - 600;
+  const std::int32_t farY = game.state.MH * kStep - 600;
+  game.Place(1, farX, farY);
+  game.Place(2, 600, 600);
+  game.race.FLoad();  // player 2's turn still: its frame at the top left
+  QVERIFY(SeenPart(w).contains(TargInWindow(b)));
+  QTest::keyClick(w, Qt::Key_5);
+  QVERIFY(Fire(w->Pause()));
+  QCOMPARE(game.state.Curg, 1);
+  QVERIFY2(SeenPart(w).contains(TargInWindow(b)),
+           qPrintable(QStringLiteral("%1 %2").arg(TargInWindow(b).x()).arg(TargInWindow(b).y())));
+  QTest::keyClick(w, Qt::Key_5);
+  QVERIFY(Fire(w->Pause()));
+  QCOMPARE(game.state.Curg, 2);
+  QVERIFY(SeenPart(w).contains(TargInWindow(b)));
+}
+
+// In manual placement the view keeps the cursor in sight.
+void BoardZoomTest::viewFollowsThePlacementCursor() {
+  Game game;
+  NewRaceSettings s = Settings(true);
+  s.manual = true;
+  QVERIFY(game.race.NewRace(s).started);
+  frmMain* w = game.Window();
+  ShowAt(game, 3.0);
+  BoardView* b = game.Board();
+  QVERIFY(b->CursorVisible());
+  const auto cursor = [b] {
+    const QPoint c = b->CursorCorner();
+    return InWindow(b, QRectF(c.x(), c.y(), 255, 255));
+  };
+  // At the start the cursor stands on the corner node, half off the board.
+  QVERIFY(SeenPart(w).intersects(cursor()));
+  game.race.ManualPos(game.state.Curg, (game.state.MW - 2) * kStep, (game.state.MH - 2) * kStep);
+  QCOMPARE(b->CursorCorner().x(), (game.state.MW - 2) * kStep - 150);
+  QVERIFY(Offset(b) != QPoint(0, 0));
+  QVERIFY(SeenPart(w).contains(cursor()));
 }
 
 QTEST_MAIN(BoardZoomTest)
