@@ -11,6 +11,7 @@
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "windows/colour_blind_palette.h"
@@ -132,9 +133,8 @@ BoardView::BoardView(QWidget* parent) : QWidget(parent) {
     bar->hide();
     bar->setFocusPolicy(Qt::NoFocus);
     connect(bar, &QScrollBar::valueChanged, this, [this] {
-      if (relayingOut_) return;
-      if (Scaled()) RenderView();
-      update();
+      if (relayingOut_ || holdRender_) return;
+      ScrollView();
     });
   }
   ResetPicture(QSize(1, 1));
@@ -321,6 +321,13 @@ QImage BoardView::Composed() const {
   QPainter painter(&out);
   DrawOverlays(painter, Look{});
   return out;
+}
+
+std::size_t BoardView::DisplayListBytes() const {
+  // A map node holds its key and value beside three pointers and a colour.
+  constexpr std::size_t kMapNode = 4 * sizeof(void*) + sizeof(std::pair<std::int64_t, std::int64_t>) +
+                                   sizeof(int);
+  return ops_.capacity() * sizeof(Op) + circleNodes_.size() * kMapNode;
 }
 
 QImage BoardView::Replayed(double zoom, double pixelRatio) const {
@@ -617,7 +624,72 @@ void BoardView::paintEvent(QPaintEvent* event) {
   DrawOverlays(painter, Look{});
 }
 
+namespace {
+
+// Moves the pixels of an image by whole pixels; what comes in is left as it was.
+void ShiftPixels(QImage& image, int dx, int dy) {
+  const int cols = image.width() - std::abs(dx);
+  const int rows = image.height() - std::abs(dy);
+  if (cols <= 0 || rows <= 0 || image.depth() != 32) return;
+  const qsizetype line = image.bytesPerLine();
+  uchar* bits = image.bits();
+  const int fromX = dx < 0 ? -dx : 0;
+  const int toX = dx > 0 ? dx : 0;
+  const auto move = [&](int from, int to) {
+    std::memmove(bits + to * line + toX * 4, bits + from * line + fromX * 4,
+                 static_cast<std::size_t>(cols) * 4);
+  };
+  if (dy > 0) {
+    for (int y = rows - 1; y >= 0; --y) move(y, y + dy);
+  } else {
+    for (int y = 0; y < rows; ++y) move(y - dy, y);
+  }
+}
+
+}  // namespace
+
+// A scroll step moves the drawn view's pixels, in the view and on the screen, and draws only
+// the strip that comes in.
+void BoardView::ScrollView() {
+  const QPoint offset = ScrollOffset();
+  const QPoint by = offset - viewOffset_;
+  if (by.isNull()) return;
+  if (!Scaled()) {
+    viewOffset_ = offset;
+    scroll(-by.x(), -by.y(), rect());
+    return;
+  }
+  const qreal dpr = view_.isNull() ? 1.0 : view_.devicePixelRatio();
+  const QPointF device = QPointF(by) * dpr;
+  const bool whole = device.x() == std::round(device.x()) && device.y() == std::round(device.y());
+  if (view_.isNull() || !whole || std::abs(by.x()) >= width() || std::abs(by.y()) >= height()) {
+    RenderView();
+    update();
+    return;
+  }
+  ShiftPixels(view_, -static_cast<int>(device.x()), -static_cast<int>(device.y()));
+  viewOffset_ = offset;
+  const QRegion incoming = QRegion(rect()).subtracted(QRegion(rect().translated(-by)));
+  for (const QRect& strip : incoming) RenderArea(strip);
+  scroll(-by.x(), -by.y(), rect());
+}
+
+void BoardView::RenderArea(const QRect& area) {
+  QPainter painter(&view_);
+  painter.setClipRect(area);
+  painter.fillRect(area, QColor::fromRgb(kBackground));
+  BeginDevicePixels(painter);
+  // Only what can show: the area at zoom 1, with room for the pens.
+  const QRectF wanted =
+      QRectF((QPointF(area.topLeft()) + QPointF(viewOffset_)) / zoom_, QSizeF(area.size()) / zoom_)
+          .adjusted(-3, -3, 3, 3);
+  const Look look = ViewLook();
+  for (const Op& op : ops_)
+    if (OpBox(op).adjusted(-1, -1, 1, 1).intersects(wanted)) Draw(painter, op, look);
+}
+
 void BoardView::RenderView() {
+  viewOffset_ = ScrollOffset();
   if (!Scaled()) {
     view_ = QImage();
     return;
@@ -679,13 +751,15 @@ void BoardView::SetZoom(double zoom) {
     emit zoomChanged(zoom_, fit_);
     return;
   }
-  // The middle of what shows stays in the middle.
+  // The middle of what shows stays in the middle. The view is drawn once, at the new place.
   const QPointF middle = (QPointF(ScrollOffset()) + QPointF(width(), height()) / 2) / zoom_;
   zoom_ = zoom;
+  holdRender_ = true;
   Relayout();
   const QPointF offset = middle * zoom_ - QPointF(width(), height()) / 2;
   hbar_->setValue(static_cast<int>(std::lround(offset.x())));
   vbar_->setValue(static_cast<int>(std::lround(offset.y())));
+  holdRender_ = false;
   RenderView();
   update();
   emit zoomChanged(zoom_, fit_);
@@ -756,6 +830,7 @@ void BoardView::Relayout() {
   hbar_->raise();
   vbar_->raise();
   relayingOut_ = false;
+  if (holdRender_) return;
   RenderView();
   update();
 }

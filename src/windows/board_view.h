@@ -66,6 +66,8 @@ class BoardView final : public QWidget {
   // pixel ratio: the picture's size times both.
   QImage Replayed(double zoom, double pixelRatio = 1.0) const;
   std::size_t OperationCount() const { return ops_.size(); }
+  // The memory the display list holds.
+  std::size_t DisplayListBytes() const;
 
   // The target frame: lines targ(0) to targ(3), placed from their base square.
   struct TargLine {
@@ -170,6 +172,8 @@ class BoardView final : public QWidget {
   QPoint ScrollOffset() const;
   void Relayout();       // scroll bars, fit and the scaled drawing after a change of size
   void RenderView();     // the scaled drawing of the visible part, from the display list
+  void RenderArea(const QRect& area);  // a part of it, window pixels
+  void ScrollView();     // after a scroll bar moved
   int LabelsTop() const; // the top of the labels laid over the board's bottom
   QSizeF ContentSize() const;  // logical pixels at zoom 1
 
@@ -198,6 +202,8 @@ class BoardView final : public QWidget {
   QScrollBar* hbar_ = nullptr;
   QScrollBar* vbar_ = nullptr;
   bool relayingOut_ = false;
+  bool holdRender_ = false;  // a zoom change draws the view once, when it is placed
+  QPoint viewOffset_;        // the scroll offset the view and the window show
 };
 
 }  // namespace shm

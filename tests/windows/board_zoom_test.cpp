@@ -135,6 +135,7 @@ class BoardZoomTest : public QObject {
   void scrolledAtZoomOne();
   void viewFollowsTheTurn();
   void viewFollowsThePlacementCursor();
+  void scrollMovesPixels();
 };
 
 void BoardZoomTest::gridOnWholePixels_data() {
@@ -368,6 +369,59 @@ void BoardZoomTest::viewFollowsThePlacementCursor() {
   QCOMPARE(b->CursorCorner().x(), (game.state.MW - 2) * kStep - 150);
   QVERIFY(Offset(b) != QPoint(0, 0));
   QVERIFY(SeenPart(w).contains(cursor()));
+}
+
+namespace {
+
+// Collects the regions a widget is asked to paint.
+class PaintRecorder : public QObject {
+ public:
+  explicit PaintRecorder(QWidget* widget) { widget->installEventFilter(this); }
+  QRegion painted;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+};
+
+qint64 Area(const QRegion& region) {
+  qint64 n = 0;
+  for (const QRect& r : region) n += qint64{r.width()} * r.height();
+  return n;
+}
+
+}  // namespace
+
+// Scrolled step by step, the zoomed view shows what the whole board drawn at once shows there,
+// and a step repaints the strip that comes in, not the window.
+void BoardZoomTest::scrollMovesPixels() {
+  Game game;
+  QVERIFY(game.race.NewRace(Settings()).started);
+  frmMain* w = game.Window();
+  for (Qt::Key k : {Qt::Key_3, Qt::Key_7, Qt::Key_3, Qt::Key_4, Qt::Key_6, Qt::Key_2}) {
+    QTest::keyClick(w, k);
+    QVERIFY(Fire(w->Pause()));
+  }
+  ShowAt(game, 2.0);
+  BoardView* b = game.Board();
+  b->HideTarg();
+  QVERIFY(!b->HorizontalBar()->isHidden());
+  QVERIFY(!b->VerticalBar()->isHidden());
+  PaintRecorder recorder(b);
+  for (const QPoint step : {QPoint(37, 0), QPoint(0, 23), QPoint(-11, 0), QPoint(0, 40),
+                            QPoint(5, -7)}) {
+    recorder.painted = QRegion();
+    b->HorizontalBar()->setValue(b->HorizontalBar()->value() + step.x());
+    b->VerticalBar()->setValue(b->VerticalBar()->value() + step.y());
+    Settle();
+    QVERIFY(Area(recorder.painted) < qint64{b->width()} * b->height() / 4);
+  }
+  const QRect seen = SeenPart(w);
+  const QImage shown = Shown(b).copy(seen);
+  const QImage whole = b->Replayed(2.0).convertToFormat(QImage::Format_RGB32);
+  QVERIFY(shown == whole.copy(seen.translated(Offset(b))));
 }
 
 QTEST_MAIN(BoardZoomTest)
