@@ -6,10 +6,12 @@
 #include <QWheelEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "windows/colour_blind_palette.h"
@@ -96,6 +98,16 @@ QPen ScaledPen(const QColor& colour, double width, bool pixelExact, double zoom,
   return pen;
 }
 
+// A coordinate of the picture at zoom 1 on the device pixels of a view drawn `k` device pixels
+// to a pixel at zoom 1: the middle of the block its pixel becomes, moved by half a pixel where
+// the pen is an even number of pixels wide, so that a pen `w` wide covers whole pixels.
+double Snap(double v, double k, double w) {
+  return std::round((std::floor(v) + 0.5) * k - w / 2) + w / 2;
+}
+
+// The pen of the view at a scale: the picture's one pixel grown to whole device pixels.
+double PenPixels(double k) { return std::max(1.0, std::round(k)); }
+
 constexpr double kMinZoom = 0.25;
 constexpr double kHatchStep = 8.0;  // pixels between the lines of Qt's hatch patterns
 constexpr double kMaxZoom = 8.0;
@@ -121,9 +133,8 @@ BoardView::BoardView(QWidget* parent) : QWidget(parent) {
     bar->hide();
     bar->setFocusPolicy(Qt::NoFocus);
     connect(bar, &QScrollBar::valueChanged, this, [this] {
-      if (relayingOut_) return;
-      RenderView();
-      update();
+      if (relayingOut_ || holdRender_) return;
+      ScrollView();
     });
   }
   ResetPicture(QSize(1, 1));
@@ -165,14 +176,15 @@ void BoardView::Touch(const QRectF& area) {
 void BoardView::ClearPicture() {
   picture_.fill(kBackground);
   ops_.clear();
+  circleNodes_.clear();
   if (Scaled()) RenderView();
   update();
 }
 
 void BoardView::Draw(QPainter& painter, const Op& op, const Look& look) const {
-  const double dpr = painter.device()->devicePixelRatioF();
-  painter.setRenderHint(QPainter::Antialiasing, !look.pixelExact);
-  painter.setPen(ScaledPen(Colour(op.outline), 1.0, look.pixelExact, look.zoom, dpr));
+  if (!look.pixelExact) return DrawScaled(painter, op, look.zoom * painter.device()->devicePixelRatioF());
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setPen(OnePixel(Colour(op.outline)));
   if (!op.circle) {
     const auto line =
         Clip(scale_.Point(D(op.x1), D(op.y1)), scale_.Point(D(op.x2), D(op.y2)), Bounds());
@@ -181,6 +193,43 @@ void BoardView::Draw(QPainter& painter, const Op& op, const Look& look) const {
   }
   painter.setBrush(op.filled ? QBrush(Colour(op.fill)) : QBrush(Qt::NoBrush));
   painter.drawEllipse(scale_.Point(D(op.x1), D(op.y1)), scale_.X(D(op.x2)), scale_.Y(D(op.x2)));
+}
+
+// Drawn on device pixels (the painter's unit is one device pixel), every point placed on the
+// block of pixels its pixel at zoom 1 becomes: straight lines, the grid above all, cover whole
+// pixels and keep equal distances, and dots sit centred on the crossings.
+void BoardView::DrawScaled(QPainter& painter, const Op& op, double k) const {
+  const double w = PenPixels(k);
+  QPen pen(Colour(op.outline));
+  pen.setWidthF(w);
+  if (!op.circle) {
+    const auto line =
+        Clip(scale_.Point(D(op.x1), D(op.y1)), scale_.Point(D(op.x2), D(op.y2)), Bounds());
+    if (!line) return;
+    const QPointF a(Snap(line->x1(), k, w), Snap(line->y1(), k, w));
+    const QPointF b(Snap(line->x2(), k, w), Snap(line->y2(), k, w));
+    // A straight line needs no smoothing and gets none: it stays on whole pixels. A slanted
+    // one is smoothed, with round ends where trails meet.
+    const bool straight = a.x() == b.x() || a.y() == b.y();
+    pen.setCapStyle(straight ? Qt::SquareCap : Qt::RoundCap);
+    painter.setRenderHint(QPainter::Antialiasing, !straight);
+    painter.setPen(pen);
+    painter.drawLine(QLineF(a, b));
+    return;
+  }
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setPen(pen);
+  painter.setBrush(op.filled ? QBrush(Colour(op.fill)) : QBrush(Qt::NoBrush));
+  const QPointF centre = scale_.Point(D(op.x1), D(op.y1));
+  painter.drawEllipse(QPointF(Snap(centre.x(), k, w), Snap(centre.y(), k, w)),
+                      scale_.X(D(op.x2)) * k, scale_.Y(D(op.x2)) * k);
+}
+
+// The view's painter draws in device pixels of the board at the zoom, from the scroll offset.
+void BoardView::BeginDevicePixels(QPainter& painter) const {
+  painter.translate(-QPointF(ScrollOffset()));
+  const double dpr = painter.device()->devicePixelRatioF();
+  painter.scale(1.0 / dpr, 1.0 / dpr);
 }
 
 void BoardView::Record(const Op& op, const QRectF& area) {
@@ -192,14 +241,17 @@ void BoardView::Record(const Op& op, const QRectF& area) {
     ops_.back() = op;
   else
     ops_.push_back(op);
+  if (op.circle) {
+    int& radius = circleNodes_[{op.x1, op.y1}];
+    radius = static_cast<int>(std::clamp<std::int64_t>(op.x2, radius, 1'000'000));
+  }
   {
     QPainter painter(&picture_);
     Draw(painter, op, Look{});
   }
   if (Scaled() && !view_.isNull()) {
     QPainter painter(&view_);
-    painter.translate(-QPointF(ScrollOffset()));
-    painter.scale(zoom_, zoom_);
+    BeginDevicePixels(painter);
     Draw(painter, op, ViewLook());
   }
   Touch(area);
@@ -271,6 +323,13 @@ QImage BoardView::Composed() const {
   return out;
 }
 
+std::size_t BoardView::DisplayListBytes() const {
+  // A map node holds its key and value beside three pointers and a colour.
+  constexpr std::size_t kMapNode = 4 * sizeof(void*) + sizeof(std::pair<std::int64_t, std::int64_t>) +
+                                   sizeof(int);
+  return ops_.capacity() * sizeof(Op) + circleNodes_.size() * kMapNode;
+}
+
 QImage BoardView::Replayed(double zoom, double pixelRatio) const {
   zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
   pixelRatio = std::clamp(pixelRatio, 1.0, 4.0);
@@ -281,8 +340,8 @@ QImage BoardView::Replayed(double zoom, double pixelRatio) const {
   out.setDevicePixelRatio(pixelRatio);
   out.fill(kBackground);
   QPainter painter(&out);
-  painter.scale(zoom, zoom);
   const Look look{zoom, zoom == 1.0 && pixelRatio == 1.0};
+  if (!look.pixelExact) painter.scale(1.0 / pixelRatio, 1.0 / pixelRatio);
   for (const Op& op : ops_) Draw(painter, op, look);
   return out;
 }
@@ -302,6 +361,7 @@ void BoardView::ShowTarg(std::int64_t left, std::int64_t top) {
   targVisible_ = true;
   UpdateArea(before);
   UpdateArea(TargArea());
+  KeepInSight(TargArea());
 }
 
 void BoardView::HideTarg() {
@@ -335,6 +395,7 @@ void BoardView::ShowCursor(bool visible) {
   if (visible == cursorVisible_) return;
   cursorVisible_ = visible;
   UpdateArea(CursorArea(true));
+  KeepInSight(CursorArea());
 }
 
 void BoardView::MoveCursor(std::int32_t left, std::int32_t top) {
@@ -343,6 +404,7 @@ void BoardView::MoveCursor(std::int32_t left, std::int32_t top) {
   cursorTop_ = top;
   UpdateArea(before);
   UpdateArea(CursorArea());
+  KeepInSight(CursorArea());
 }
 
 void BoardView::ShowField(const FieldRect& field) {
@@ -382,7 +444,7 @@ QRect BoardView::FieldArea() const {
 void BoardView::UpdateArea(const QRect& area) {
   if (area.isEmpty()) return;
   if (!Scaled()) {
-    update(area);
+    update(area.translated(-ScrollOffset()));
     return;
   }
   const QRectF shown(QPointF(area.topLeft()) * zoom_ - QPointF(ScrollOffset()),
@@ -393,6 +455,10 @@ void BoardView::UpdateArea(const QRect& area) {
 void BoardView::DrawOverlays(QPainter& painter, const Look& look) const {
   painter.save();
   const double dpr = painter.device()->devicePixelRatioF();
+  // At a scale the painter comes in device pixels; the shapes other than the frame are drawn
+  // at zoom 1 through a scale.
+  const double k = look.zoom * dpr;
+  if (!look.pixelExact) painter.scale(k, k);
   painter.setRenderHint(QPainter::Antialiasing, !look.pixelExact);
   if (field_.visible && field_.width > 0 && field_.height > 0) {
     QRectF rect(scale_.X(field_.left), scale_.Y(field_.top), scale_.X(field_.width),
@@ -447,6 +513,11 @@ void BoardView::DrawOverlays(QPainter& painter, const Look& look) const {
         painter.drawEllipse(c, half.x(), half.y());
       }
     }
+    if (!look.pixelExact) {
+      painter.restore();
+      DrawScaledTarg(painter, k);
+      return;
+    }
     // Pen OR NOT screen keeps the frame visible over grey, grid and dots alike.
     QPen pen = ScaledPen(kTargColour, kTargWidthPx, look.pixelExact, look.zoom, dpr);
     pen.setStyle(Qt::DotLine);
@@ -461,6 +532,49 @@ void BoardView::DrawOverlays(QPainter& painter, const Look& look) const {
           Clip(scale_.Point(D(l.x1), D(l.y1)), scale_.Point(D(l.x2), D(l.y2)), Bounds());
       if (line) painter.drawLine(*line);
     }
+  }
+  painter.restore();
+}
+
+// The frame at a scale: on whole device pixels like the grid, and kept off the dots on its
+// nodes. Its inverting pen would otherwise leave a square of the dot's inverse (yellow on a
+// blue dot, magenta on a green one) inside every dot it crosses, as large as the zoom makes
+// the pen.
+void BoardView::DrawScaledTarg(QPainter& painter, double k) const {
+  painter.save();
+  const double w = PenPixels(kTargWidthPx * k);
+  const double dot = PenPixels(k);
+  QPainterPath open;
+  open.setFillRule(Qt::OddEvenFill);
+  open.addRect(QRectF(-1e7, -1e7, 2e7, 2e7));
+  bool holes = false;
+  for (const TargLine& l : targ_) {
+    for (int i = 0; i <= 2; ++i) {
+      const std::int64_t x = l.x1 + (l.x2 - l.x1) * i / 2;
+      const std::int64_t y = l.y1 + (l.y2 - l.y1) * i / 2;
+      const auto found = circleNodes_.find({x, y});
+      if (found == circleNodes_.end()) continue;
+      const QPointF c = scale_.Point(D(x), D(y));
+      const double r = scale_.X(found->second) * k + dot;
+      open.addEllipse(QPointF(Snap(c.x(), k, dot), Snap(c.y(), k, dot)), r, r);
+      holes = true;
+    }
+  }
+  if (holes) painter.setClipPath(open, Qt::IntersectClip);
+  QPen pen(kTargColour);
+  pen.setWidthF(w);
+  pen.setStyle(Qt::DotLine);
+  pen.setCapStyle(Qt::FlatCap);
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setCompositionMode(QPainter::RasterOp_SourceOrNotDestination);
+  for (const TargLine& l : targ_) {
+    const auto line =
+        Clip(scale_.Point(D(l.x1), D(l.y1)), scale_.Point(D(l.x2), D(l.y2)), Bounds());
+    if (!line) continue;
+    painter.drawLine(QLineF(Snap(line->x1(), k, w), Snap(line->y1(), k, w),
+                            Snap(line->x2(), k, w), Snap(line->y2(), k, w)));
   }
   painter.restore();
 }
@@ -487,27 +601,95 @@ void BoardView::paintEvent(QPaintEvent* event) {
       const QRectF source(area.x() * dpr, area.y() * dpr, area.width() * dpr, area.height() * dpr);
       painter.drawImage(QRectF(area), view_, source);
     }
-    painter.translate(-QPointF(ScrollOffset()));
-    painter.scale(zoom_, zoom_);
+    BeginDevicePixels(painter);
     DrawOverlays(painter, ViewLook());
     return;
   }
   const QSizeF logical = picture_.deviceIndependentSize();
   const QRect pictureRect(0, 0, static_cast<int>(logical.width()),
                           static_cast<int>(logical.height()));
-  // The retained picture goes straight to the window, rectangle by damaged rectangle; the
-  // overlays are drawn over it, clipped to the same region.
+  // The retained picture goes straight to the window, rectangle by damaged rectangle, moved by
+  // whole pixels where a window smaller than the board is scrolled; the overlays are drawn over
+  // it, clipped to the same region.
+  const QPoint offset = ScrollOffset();
+  painter.translate(-offset);
+  const QRegion wanted = damaged.translated(offset);
   const qreal dpr = picture_.devicePixelRatio();
-  for (const QRect& area : damaged & pictureRect) {
+  for (const QRect& area : wanted & pictureRect) {
     const QRectF source(area.x() * dpr, area.y() * dpr, area.width() * dpr, area.height() * dpr);
     painter.drawImage(QRectF(area), picture_, source);
   }
-  for (const QRect& rest : damaged.subtracted(QRegion(pictureRect)))
+  for (const QRect& rest : wanted.subtracted(QRegion(pictureRect)))
     painter.fillRect(rest, QColor::fromRgb(kBackground));
   DrawOverlays(painter, Look{});
 }
 
+namespace {
+
+// Moves the pixels of an image by whole pixels; what comes in is left as it was.
+void ShiftPixels(QImage& image, int dx, int dy) {
+  const int cols = image.width() - std::abs(dx);
+  const int rows = image.height() - std::abs(dy);
+  if (cols <= 0 || rows <= 0 || image.depth() != 32) return;
+  const qsizetype line = image.bytesPerLine();
+  uchar* bits = image.bits();
+  const int fromX = dx < 0 ? -dx : 0;
+  const int toX = dx > 0 ? dx : 0;
+  const auto move = [&](int from, int to) {
+    std::memmove(bits + to * line + toX * 4, bits + from * line + fromX * 4,
+                 static_cast<std::size_t>(cols) * 4);
+  };
+  if (dy > 0) {
+    for (int y = rows - 1; y >= 0; --y) move(y, y + dy);
+  } else {
+    for (int y = 0; y < rows; ++y) move(y - dy, y);
+  }
+}
+
+}  // namespace
+
+// A scroll step moves the drawn view's pixels, in the view and on the screen, and draws only
+// the strip that comes in.
+void BoardView::ScrollView() {
+  const QPoint offset = ScrollOffset();
+  const QPoint by = offset - viewOffset_;
+  if (by.isNull()) return;
+  if (!Scaled()) {
+    viewOffset_ = offset;
+    scroll(-by.x(), -by.y(), rect());
+    return;
+  }
+  const qreal dpr = view_.isNull() ? 1.0 : view_.devicePixelRatio();
+  const QPointF device = QPointF(by) * dpr;
+  const bool whole = device.x() == std::round(device.x()) && device.y() == std::round(device.y());
+  if (view_.isNull() || !whole || std::abs(by.x()) >= width() || std::abs(by.y()) >= height()) {
+    RenderView();
+    update();
+    return;
+  }
+  ShiftPixels(view_, -static_cast<int>(device.x()), -static_cast<int>(device.y()));
+  viewOffset_ = offset;
+  const QRegion incoming = QRegion(rect()).subtracted(QRegion(rect().translated(-by)));
+  for (const QRect& strip : incoming) RenderArea(strip);
+  scroll(-by.x(), -by.y(), rect());
+}
+
+void BoardView::RenderArea(const QRect& area) {
+  QPainter painter(&view_);
+  painter.setClipRect(area);
+  painter.fillRect(area, QColor::fromRgb(kBackground));
+  BeginDevicePixels(painter);
+  // Only what can show: the area at zoom 1, with room for the pens.
+  const QRectF wanted =
+      QRectF((QPointF(area.topLeft()) + QPointF(viewOffset_)) / zoom_, QSizeF(area.size()) / zoom_)
+          .adjusted(-3, -3, 3, 3);
+  const Look look = ViewLook();
+  for (const Op& op : ops_)
+    if (OpBox(op).adjusted(-1, -1, 1, 1).intersects(wanted)) Draw(painter, op, look);
+}
+
 void BoardView::RenderView() {
+  viewOffset_ = ScrollOffset();
   if (!Scaled()) {
     view_ = QImage();
     return;
@@ -522,8 +704,7 @@ void BoardView::RenderView() {
   view_.fill(kBackground);
   QPainter painter(&view_);
   const QPoint offset = ScrollOffset();
-  painter.translate(-QPointF(offset));
-  painter.scale(zoom_, zoom_);
+  BeginDevicePixels(painter);
   // Only what can show: the visible part at zoom 1, with room for the pens.
   const QRectF visible(QPointF(offset) / zoom_, QSizeF(size()) / zoom_);
   const QRectF wanted = visible.adjusted(-3, -3, 3, 3);
@@ -537,7 +718,7 @@ void BoardView::RenderView() {
 void BoardView::SetBoardTwips(std::int64_t width, std::int64_t height) {
   boardWidth_ = std::max<std::int64_t>(0, width);
   boardHeight_ = std::max<std::int64_t>(0, height);
-  if (fit_ || zoom_ != 1.0) Relayout();
+  Relayout();
 }
 
 QSizeF BoardView::ContentSize() const {
@@ -553,20 +734,32 @@ int BoardView::LabelsTop() const {
   return std::max(1, top);
 }
 
+double BoardView::WholeCells(double zoom, bool down) const {
+  zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+  if (zoom == 1.0) return zoom;  // the retained picture itself
+  const double dpr = std::max<qreal>(1.0, devicePixelRatioF());
+  const double step = scale_.X(kStep) * dpr;
+  if (!(step > 0.0)) return zoom;
+  const double cells = down ? std::floor(step * zoom + 1e-9) : std::round(step * zoom);
+  return std::clamp(std::max(1.0, cells) / step, kMinZoom, kMaxZoom);
+}
+
 void BoardView::SetZoom(double zoom) {
   fit_ = false;
-  zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+  zoom = WholeCells(zoom, false);
   if (zoom == zoom_) {
     emit zoomChanged(zoom_, fit_);
     return;
   }
-  // The middle of what shows stays in the middle.
+  // The middle of what shows stays in the middle. The view is drawn once, at the new place.
   const QPointF middle = (QPointF(ScrollOffset()) + QPointF(width(), height()) / 2) / zoom_;
   zoom_ = zoom;
+  holdRender_ = true;
   Relayout();
   const QPointF offset = middle * zoom_ - QPointF(width(), height()) / 2;
   hbar_->setValue(static_cast<int>(std::lround(offset.x())));
   vbar_->setValue(static_cast<int>(std::lround(offset.y())));
+  holdRender_ = false;
   RenderView();
   update();
   emit zoomChanged(zoom_, fit_);
@@ -574,12 +767,12 @@ void BoardView::SetZoom(double zoom) {
 
 void BoardView::ZoomIn() {
   for (double step : kZoomSteps)
-    if (step > zoom_ + 1e-9) return SetZoom(step);
+    if (WholeCells(step, false) > zoom_ + 1e-9) return SetZoom(step);
 }
 
 void BoardView::ZoomOut() {
   for (auto it = kZoomSteps.rbegin(); it != kZoomSteps.rend(); ++it)
-    if (*it < zoom_ - 1e-9) return SetZoom(*it);
+    if (WholeCells(*it, false) < zoom_ - 1e-9) return SetZoom(*it);
 }
 
 void BoardView::SetFitToWindow(bool fit) {
@@ -598,11 +791,25 @@ void BoardView::Relayout() {
     const double byHeight = LabelsTop() / content.height();
     zoom_ = std::clamp(std::min(byWidth, byHeight), kMinZoom, kMaxZoom);
     // A fit within a hair of 1 is 1: the retained picture itself, pixel-exact.
-    if (std::abs(zoom_ - 1.0) < 0.01) zoom_ = 1.0;
+    if (std::abs(zoom_ - 1.0) < 0.01)
+      zoom_ = 1.0;
+    else
+      zoom_ = WholeCells(zoom_, true);  // never larger than what fits
   }
-  // The zoomed board, with the strip under the labels, against the window.
-  const double wide = content.width() * zoom_;
-  const double tall = content.height() * zoom_ + (height() - LabelsTop());
+  // The zoomed board, with the strip under the labels, against the window. At zoom 1 the
+  // labels lie over the board as in the maximised window, and what has to be reachable is the
+  // board's nodes and dots on the picture: the maximised window shows all of it and has no
+  // scroll bars, a smaller one scrolls.
+  double wide = content.width() * zoom_;
+  double tall = content.height() * zoom_ + (height() - LabelsTop());
+  if (zoom_ == 1.0) {
+    const QSizeF picture = picture_.deviceIndependentSize();
+    const bool board = boardWidth_ > 0 && boardHeight_ > 0;
+    wide = board ? std::min(picture.width(), std::ceil(scale_.X(D(boardWidth_) + kDotRadius)) + 1)
+                 : 0.0;
+    tall = board ? std::min(picture.height(), std::ceil(scale_.Y(D(boardHeight_) + kDotRadius)) + 1)
+                 : 0.0;
+  }
   const int barH = hbar_->sizeHint().height();
   const int barW = vbar_->sizeHint().width();
   bool needH = wide > width();
@@ -610,8 +817,8 @@ void BoardView::Relayout() {
   needH = wide > width() - (needV ? barW : 0);
   const int viewW = width() - (needV ? barW : 0);
   const int viewH = height() - (needH ? barH : 0);
-  hbar_->setVisible(needH && zoom_ != 1.0);
-  vbar_->setVisible(needV && zoom_ != 1.0);
+  hbar_->setVisible(needH);
+  vbar_->setVisible(needV);
   hbar_->setGeometry(0, height() - barH, viewW, barH);
   vbar_->setGeometry(width() - barW, 0, barW, viewH);
   hbar_->setRange(0, std::max(0, static_cast<int>(std::ceil(wide)) - viewW));
@@ -623,6 +830,7 @@ void BoardView::Relayout() {
   hbar_->raise();
   vbar_->raise();
   relayingOut_ = false;
+  if (holdRender_) return;
   RenderView();
   update();
 }
@@ -630,7 +838,7 @@ void BoardView::Relayout() {
 // ---------------------------------------------------------------- events
 
 QPointF BoardView::ToTwips(QPointF windowPoint) const {
-  const QPointF atZoomOne = (windowPoint + QPointF(Scaled() ? ScrollOffset() : QPoint())) / zoom_;
+  const QPointF atZoomOne = (windowPoint + QPointF(ScrollOffset())) / zoom_;
   return {scale_.TwipsX(atZoomOne.x()), scale_.TwipsY(atZoomOne.y())};
 }
 
@@ -664,7 +872,27 @@ void BoardView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   GrowPicture(size());
   emit resized();
-  if (Scaled() || fit_) Relayout();
+  Relayout();
+}
+
+// Scrolls as little as brings an area (logical pixels at zoom 1) into the part of the window
+// above the labels, with a step of room around it; an area in sight already stays where it is.
+void BoardView::KeepInSight(const QRect& area) {
+  if (area.isEmpty() || (hbar_->isHidden() && vbar_->isHidden())) return;
+  const QRectF shown(QPointF(area.topLeft()) * zoom_, QSizeF(area.size()) * zoom_);
+  const double room = std::min(scale_.X(kStep), scale_.Y(kStep)) * zoom_ / 2;
+  const auto follow = [](QScrollBar* bar, double from, double to, int seen, double margin) {
+    if (bar->isHidden() || seen <= 0) return;
+    const double first = bar->value();
+    if (from >= first && to <= first + seen) return;
+    double value = from < first ? from - margin : to - seen + margin;
+    if (to - from + 2 * margin > seen) value = (from + to - seen) / 2;  // larger than the view
+    bar->setValue(static_cast<int>(std::lround(value)));
+  };
+  const int viewW = width() - (vbar_->isHidden() ? 0 : vbar_->width());
+  const int viewH = std::min(LabelsTop(), height() - (hbar_->isHidden() ? 0 : hbar_->height()));
+  follow(hbar_, shown.left(), shown.right(), viewW, room);
+  follow(vbar_, shown.top(), shown.bottom(), viewH, room);
 }
 
 }  // namespace shm

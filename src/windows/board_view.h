@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "engine/race.h"
@@ -65,6 +67,8 @@ class BoardView final : public QWidget {
   // pixel ratio: the picture's size times both.
   QImage Replayed(double zoom, double pixelRatio = 1.0) const;
   std::size_t OperationCount() const { return ops_.size(); }
+  // The memory the display list holds.
+  std::size_t DisplayListBytes() const;
 
   // The target frame: its four dotted sides, placed from their base square.
   struct TargLine {
@@ -145,6 +149,12 @@ class BoardView final : public QWidget {
   QRectF Bounds() const;  // the picture in logical pixels, with a margin for pen widths
   void GrowPicture(QSize logicalSize);
   void Draw(QPainter& painter, const Op& op, const Look& look) const;
+  void DrawScaled(QPainter& painter, const Op& op, double k) const;
+  void DrawScaledTarg(QPainter& painter, double k) const;
+  void BeginDevicePixels(QPainter& painter) const;
+  // The zoom nearest to `zoom` (down: the largest not above it) at which a step between nodes
+  // is a whole number of device pixels; 1 stays 1.
+  double WholeCells(double zoom, bool down) const;
   // Where an operation draws at zoom 1 (a line's box before clipping, a circle's bounds).
   QRectF OpBox(const Op& op) const;
   void Record(const Op& op, const QRectF& area);
@@ -156,6 +166,7 @@ class BoardView final : public QWidget {
   QRect FieldArea() const;
   // Repaints an area given in logical pixels at zoom 1.
   void UpdateArea(const QRect& area);
+  void KeepInSight(const QRect& area);
 
   // Zoomed showing.
   bool Scaled() const;  // the window shows a drawing at a scale, not the picture itself
@@ -163,6 +174,8 @@ class BoardView final : public QWidget {
   QPoint ScrollOffset() const;
   void Relayout();       // scroll bars, fit and the scaled drawing after a change of size
   void RenderView();     // the scaled drawing of the visible part, from the display list
+  void RenderArea(const QRect& area);  // a part of it, window pixels
+  void ScrollView();     // after a scroll bar moved
   int LabelsTop() const; // the top of the labels laid over the board's bottom
   QSizeF ContentSize() const;  // logical pixels at zoom 1
 
@@ -172,6 +185,8 @@ class BoardView final : public QWidget {
   Ink fillColour_;
   bool colourBlind_ = false;
   std::vector<Op> ops_;
+  // The nodes holding a circle of the picture, with the largest radius drawn there.
+  std::map<std::pair<std::int64_t, std::int64_t>, int> circleNodes_;
 
   std::array<TargLine, 4> targ_{};
   bool targVisible_ = false;
@@ -189,6 +204,8 @@ class BoardView final : public QWidget {
   QScrollBar* hbar_ = nullptr;
   QScrollBar* vbar_ = nullptr;
   bool relayingOut_ = false;
+  bool holdRender_ = false;  // a zoom change draws the view once, when it is placed
+  QPoint viewOffset_;        // the scroll offset the view and the window show
 };
 
 }  // namespace shm

@@ -67,3 +67,12 @@ shm_qt_strict(computer_players_window_tests)
 add_test(NAME computer_players_window_tests COMMAND computer_players_window_tests)
 set_tests_properties(computer_players_window_tests PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "windows;gui")
+
+# The board at a zoom: how it is drawn and how the view follows the race.
+add_executable(zoomed_view_tests ${CMAKE_CURRENT_LIST_DIR}/zoomed_view_test.cpp)
+set_target_properties(zoomed_view_tests PROPERTIES AUTOMOC ON)
+target_link_libraries(zoomed_view_tests PRIVATE shm_scripted_services Qt6::Test Qt6::Widgets)
+shm_qt_strict(zoomed_view_tests)
+add_test(NAME zoomed_view_tests COMMAND zoomed_view_tests)
+set_tests_properties(zoomed_view_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                     LABELS "windows;gui")

@@ -1,0 +1,428 @@
+// The race window's board shown at a zoom: how it is drawn (dots, lines on whole device pixels,
+// even cells when it fits the window) and how the view follows the race.
+
+#include <QLabel>
+#include <QScrollBar>
+#include <QtTest>
+#include <cmath>
+#include <functional>
+
+#include "engine/race.h"
+#include "players/computer_players.h"
+#include "scripted_services.h"
+#include "windows/race_window_host.h"
+
+using namespace shm;
+
+namespace {
+
+[[maybe_unused]] constexpr QRgb kGrey = 0xFF808080;  // grid, palette 8
+[[maybe_unused]] constexpr QRgb kBlue = 0xFF000080;  // player 1, palette 1
+[[maybe_unused]] constexpr QRgb kBackground = 0xFFE0E0E0;
+
+struct Game {
+  test::ScriptedMessages messages;
+  test::RecordingClipboard clipboard;
+  test::RecordingSound sound;
+  test::ScriptedRandom random;
+  RaceState state;
+  players::ComputerPlayers computer{2092};
+  RaceWindowHost host;
+  Race race{state, host};
+
+  Game() : host(messages, clipboard, sound, random) {
+    state.GamerCount = 2;
+    race.SetAdvisor(&computer);
+    host.SetRace(&race);
+  }
+  frmMain* Window() const { return host.Window(); }
+  BoardView* Board() const { return host.Window()->Board(); }
+  void Place(int i, std::int32_t x, std::int32_t y, std::int32_t vx = 0, std::int32_t vy = 0) {
+    Gamer& g = state.Gamers[static_cast<std::size_t>(i)];
+    g.CX = x;
+    g.CY = y;
+    g.CVX = vx;
+    g.CVY = vy;
+  }
+};
+
+NewRaceSettings Settings(bool wholeScreen = false) {
+  NewRaceSettings s;
+  s.gamerCount = 2;
+  s.names[0] = "Зяблик";
+  s.names[1] = "Пончик";
+  s.magnitOn = false;
+  s.xOn = false;
+  s.soundOn = false;
+  s.maxMap = wholeScreen;
+  return s;
+}
+
+
+void Settle() {
+  for (int i = 0; i < 5; ++i) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
+}
+
+[[maybe_unused]] QRgb At(const QImage& image, int x, int y) { return image.pixel(x, y) | 0xFF000000; }
+
+// What the board shows now, as the screen gets it.
+QImage Shown(BoardView* b) { return b->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+bool Fire(QTimer* timer) { return timer->isActive() && QMetaObject::invokeMethod(timer, "timeout"); }
+
+}  // namespace
+
+// A player's colour, and the frame's red over the grey background or the grid.
+bool Reddish(QRgb p) { return qRed(p) == 255 && qGreen(p) < 0xA0 && qBlue(p) < 0xA0; }
+
+QPoint Offset(const BoardView* b) {
+  return {b->HorizontalBar()->isHidden() ? 0 : b->HorizontalBar()->value(),
+          b->VerticalBar()->isHidden() ? 0 : b->VerticalBar()->value()};
+}
+
+// The part of the board's window that shows the board: left of the vertical bar, above the
+// horizontal one and above the labels.
+QRect SeenPart(const frmMain* w) {
+  const BoardView* b = w->Board();
+  int bottom = b->HorizontalBar()->isHidden() ? b->height() : b->HorizontalBar()->y();
+  for (const QLabel* l : {w->Lbl(), w->LblMes(), w->LblPovr()})
+    bottom = std::min(bottom, l->geometry().top());
+  const int right = b->VerticalBar()->isHidden() ? b->width() : b->VerticalBar()->x();
+  return {0, 0, right, bottom};
+}
+
+// Where an area given in twips shows in the board's window.
+QRect InWindow(const BoardView* b, QRectF twips) {
+  const double z = b->Zoom();
+  const QRectF px(b->Scale().X(twips.left()) * z, b->Scale().Y(twips.top()) * z,
+                  b->Scale().X(twips.width()) * z, b->Scale().Y(twips.height()) * z);
+  return px.toAlignedRect().translated(-Offset(b));
+}
+
+QRect TargInWindow(const BoardView* b) {
+  const auto& t = b->Targ();
+  const auto d = [](std::int64_t v) { return static_cast<double>(v); };
+  return InWindow(b, QRectF(QPointF(d(t[3].x1), d(t[3].y1)), QPointF(d(t[0].x2), d(t[0].y2))));
+}
+
+// A board shown at a zoom, scrolled to its top left corner.
+void ShowAt(Game& game, double zoom) {
+  QVERIFY(QTest::qWaitForWindowExposed(game.Window()));
+  BoardView* b = game.Board();
+  b->SetZoom(zoom);
+  b->HorizontalBar()->setValue(0);
+  b->VerticalBar()->setValue(0);
+  Settle();
+}
+
+// Where the view draws a node's coordinate (pixels at zoom 1): the middle of the block of
+// device pixels its pixel becomes.
+int NodePixel(double px, double zoom) { return static_cast<int>(std::floor((px + 0.5) * zoom)); }
+
+class ZoomedViewTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void gridOnWholePixels_data();
+  void gridOnWholePixels();
+  void fitGivesEqualCells();
+  void dotsClean_data();
+  void dotsClean();
+  void barsWhenTheBoardIsLarger_data();
+  void barsWhenTheBoardIsLarger();
+  void scrolledAtZoomOne();
+  void viewFollowsTheTurn();
+  void viewFollowsThePlacementCursor();
+  void scrollMovesPixels();
+};
+
+void ZoomedViewTest::gridOnWholePixels_data() {
+  QTest::addColumn<double>("zoom");
+  for (double z : BoardView::kZoomSteps) QTest::addRow("zoom %g", z) << z;
+}
+
+// Across a grid line between two nodes: grey pixels as many as the zoom makes the designed one
+// pixel, background around them, and no shade between the two.
+void ZoomedViewTest::gridOnWholePixels() {
+  QFETCH(double, zoom);
+  Game game;
+  QVERIFY(game.race.NewRace(Settings()).started);
+  ShowAt(game, zoom);
+  QCOMPARE(game.Board()->Zoom(), zoom);
+  const QImage shown = Shown(game.Board());
+  const double node = game.Board()->Scale().X(1500);   // a grid line, x and y alike
+  const double between = game.Board()->Scale().X(1650);  // halfway to the next
+  const int wide = static_cast<int>(std::max(1.0, std::round(zoom)));
+  for (const bool vertical : {true, false}) {
+    const int from = static_cast<int>(std::floor(node * zoom)) - 4;
+    const int across = NodePixel(between, zoom);
+    int grey = 0;
+    QString seen;
+    for (int i = from; i < from + wide + 9; ++i) {
+      const QRgb p = vertical ? At(shown, i, across) : At(shown, across, i);
+      seen += QStringLiteral(" %1").arg(p & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+      if (p == kGrey)
+        ++grey;
+      else
+        QVERIFY2(p == kBackground, qPrintable(seen));
+    }
+    QVERIFY2(grey == wide, qPrintable(seen));
+  }
+}
+
+// Fitted to the window, the board's cells are all as wide as each other, in device pixels.
+void ZoomedViewTest::fitGivesEqualCells() {
+  Game game;
+  QVERIFY(game.race.NewRace(Settings()).started);
+  QVERIFY(QTest::qWaitForWindowExposed(game.Window()));
+  BoardView* b = game.Board();
+  b->SetFitToWindow(true);
+  Settle();
+  QVERIFY(b->Zoom() > 1.0);
+  const QImage shown = Shown(b);
+  const int row = NodePixel(b->Scale().Y(1650), b->Zoom());
+  // A line's pixels: any grey darker than the background, smoothed or not.
+  const auto line = [&](int x) {
+    const QRgb p = At(shown, x, row);
+    return p != kBackground && qRed(p) == qGreen(p) && qGreen(p) == qBlue(p);
+  };
+  std::vector<int> starts;
+  for (int x = 1; x < shown.width(); ++x)
+    if (line(x) && !line(x - 1)) starts.push_back(x);
+  QVERIFY(starts.size() >= 20);  // the 22 columns of the designed board
+  for (std::size_t i = 2; i < 20; ++i)
+    QCOMPARE(starts[i] - starts[i - 1], starts[1] - starts[0]);
+}
+
+void ZoomedViewTest::dotsClean_data() {
+  QTest::addColumn<double>("zoom");
+  for (double z : BoardView::kZoomSteps)
+    if (z != 1.0) QTest::addRow("zoom %g", z) << z;
+}
+
+// The current player's dot lies on its frame's left side: the frame's dotted, inverting line
+// shows along that side and stays off the dot, whose middle is the player's colour alone.
+void ZoomedViewTest::dotsClean() {
+  QFETCH(double, zoom);
+  Game game;
+  QVERIFY(game.race.NewRace(Settings()).started);
+  game.Place(1, 1500, 1500, 300, 0);  // the frame's left side runs through (1500, 1500)
+  game.race.FLoad();
+  QVERIFY(game.Board()->TargVisible());
+  ShowAt(game, zoom);
+  const QImage shown = Shown(game.Board());
+  const double px = game.Board()->Scale().X(1500);
+  const QPoint centre(NodePixel(px, zoom), NodePixel(px, zoom));
+  const double inside = game.Board()->Scale().X(kDotRadius) * zoom * 0.6;
+  const int reach = static_cast<int>(inside);
+  for (int dy = -reach; dy <= reach; ++dy)
+    for (int dx = -reach; dx <= reach; ++dx) {
+      if (dx * dx + dy * dy > inside * inside) continue;
+      const QRgb p = At(shown, centre.x() + dx, centre.y() + dy);
+      QVERIFY2(p == kBlue, qPrintable(QStringLiteral("(%1, %2): %3").arg(dx).arg(dy).arg(
+                                p & 0xFFFFFF, 6, 16, QLatin1Char('0'))));
+    }
+  // The frame still shows on that side, above and below the dot.
+  int red = 0;
+  const int from = NodePixel(game.Board()->Scale().Y(1200), zoom);
+  for (int y = from; y < centre.y() - reach * 2; ++y)
+    for (int dx = -3; dx <= 3; ++dx)
+      if (Reddish(At(shown, centre.x() + dx, y))) ++red;
+  QVERIFY(red > 0);
+}
+
+void ZoomedViewTest::barsWhenTheBoardIsLarger_data() {
+  QTest::addColumn<bool>("wholeScreen");
+  QTest::addColumn<bool>("restored");
+  QTest::addColumn<double>("zoom");
+  QTest::addColumn<bool>("bars");
+  QTest::newRow("designed board, maximised, zoom 1") << false << false << 1.0 << false;
+  QTest::newRow("whole-screen board, maximised, zoom 1") << true << false << 1.0 << false;
+  QTest::newRow("whole-screen board, restored, zoom 1") << true << true << 1.0 << true;
+  QTest::newRow("designed board, restored, zoom 1") << false << true << 1.0 << false;
+  QTest::newRow("designed board, restored, zoom 2") << false << true << 2.0 << true;
+  QTest::newRow("whole-screen board, maximised, zoom 2") << true << false << 2.0 << true;
+  QTest::newRow("whole-screen board, restored, zoom 0.5") << true << true << 0.5 << true;
+  QTest::newRow("designed board, maximised, zoom 0.5") << false << false << 0.5 << false;
+}
+
+// Scroll bars show whenever the board is larger than the window's view of it, at any zoom.
+void ZoomedViewTest::barsWhenTheBoardIsLarger() {
+  QFETCH(bool, wholeScreen);
+  QFETCH(bool, restored);
+  QFETCH(double, zoom);
+  QFETCH(bool, bars);
+  Game game;
+  QVERIFY(game.race.NewRace(Settings(wholeScreen)).started);
+  frmMain* w = game.Window();
+  QVERIFY(QTest::qWaitForWindowExposed(w));
+  if (restored) {
+    w->showNormal();
+    QTRY_COMPARE(w->size(), w->RestoredSize());
+  }
+  game.Board()->SetZoom(zoom);
+  Settle();
+  const BoardView* b = game.Board();
+  QCOMPARE(!b->HorizontalBar()->isHidden() || !b->VerticalBar()->isHidden(), bars);
+  if (!bars) return;
+  // Scrolled to the end, the board's far corner node is in sight.
+  for (QScrollBar* bar : {b->HorizontalBar(), b->VerticalBar()})
+    if (!bar->isHidden()) bar->setValue(bar->maximum());
+  const QPointF corner(static_cast<double>(game.state.MW) * kStep,
+                      static_cast<double>(game.state.MH) * kStep);
+  const QRect node = InWindow(b, QRectF(corner, QSizeF(1, 1)));
+  QVERIFY2(QRect(QPoint(0, 0), b->size()).contains(node.center()),
+           qPrintable(QStringLiteral("%1,%2").arg(node.x()).arg(node.y())));
+}
+
+// At zoom 1 a restored window scrolled over the whole-screen board shows the designed picture
+// moved by whole pixels, and a click still finds its node.
+void ZoomedViewTest::scrolledAtZoomOne() {
+  Game game;
+  QVERIFY(game.race.NewRace(Settings(true)).started);
+  frmMain* w = game.Window();
+  QVERIFY(QTest::qWaitForWindowExposed(w));
+  w->showNormal();
+  QTRY_COMPARE(w->size(), w->RestoredSize());
+  Settle();
+  BoardView* b = game.Board();
+  QCOMPARE(b->Zoom(), 1.0);
+  QVERIFY(!b->HorizontalBar()->isHidden());
+  QVERIFY(!b->VerticalBar()->isHidden());
+  b->HorizontalBar()->setValue(37);
+  b->VerticalBar()->setValue(23);
+  Settle();
+  const QPoint offset = Offset(b);
+  QCOMPARE(offset, QPoint(37, 23));
+  const QRect seen = SeenPart(w);
+  const QImage shown = Shown(b).copy(seen);
+  const QImage designed =
+      b->Composed().convertToFormat(QImage::Format_RGB32).copy(seen.translated(offset));
+  QVERIFY(shown == designed);
+
+  // Player 1 at (0, 0) moves one step right and down by a click on the node (300, 300).
+  QCOMPARE(game.state.Curg, 1);
+  const QPoint node(static_cast<int>(b->Scale().X(300)), static_cast<int>(b->Scale().Y(300)));
+  QTest::mouseClick(b, Qt::LeftButton, {}, node - offset);
+  QCOMPARE(game.state.Gamers[1].CX, 300);
+  QCOMPARE(game.state.Gamers[1].CY, 300);
+}
+
+// When the turn passes, the view brings the next player's frame into sight, and leaves the view
+// where it is when the frame is in sight already.
+void ZoomedViewTest::viewFollowsTheTurn() {
+  Game game;
+  QVERIFY(game.race.NewRace(Settings(true)).started);
+  frmMain* w = game.Window();
+  ShowAt(game, 2.0);
+  BoardView* b = game.Board();
+  // Near each other: both frames fit in the view.
+  game.Place(1, 1500, 1500);
+  game.Place(2, 2100, 1800);
+  game.race.FLoad();
+  b->HorizontalBar()->setValue(50);
+  b->VerticalBar()->setValue(40);
+  QVERIFY(SeenPart(w).contains(TargInWindow(b)));
+  QTest::keyClick(w, Qt::Key_5);
+  QVERIFY(Fire(w->Pause()));
+  QCOMPARE(game.state.Curg, 2);
+  QVERIFY(SeenPart(w).contains(TargInWindow(b)));
+  QCOMPARE(Offset(b), QPoint(50, 40));  // no jump
+
+  // Far apart: the view goes to the frame of the player whose turn it is.
+  const std::int32_t farX = game.state.MW * kStep - 600;
+  const std::int32_t farY = game.state.MH * kStep - 600;
+  game.Place(1, farX, farY);
+  game.Place(2, 600, 600);
+  game.race.FLoad();  // player 2's turn still: its frame at the top left
+  QVERIFY(SeenPart(w).contains(TargInWindow(b)));
+  QTest::keyClick(w, Qt::Key_5);
+  QVERIFY(Fire(w->Pause()));
+  QCOMPARE(game.state.Curg, 1);
+  QVERIFY2(SeenPart(w).contains(TargInWindow(b)),
+           qPrintable(QStringLiteral("%1 %2").arg(TargInWindow(b).x()).arg(TargInWindow(b).y())));
+  QTest::keyClick(w, Qt::Key_5);
+  QVERIFY(Fire(w->Pause()));
+  QCOMPARE(game.state.Curg, 2);
+  QVERIFY(SeenPart(w).contains(TargInWindow(b)));
+}
+
+// In manual placement the view keeps the cursor in sight.
+void ZoomedViewTest::viewFollowsThePlacementCursor() {
+  Game game;
+  NewRaceSettings s = Settings(true);
+  s.manual = true;
+  QVERIFY(game.race.NewRace(s).started);
+  frmMain* w = game.Window();
+  ShowAt(game, 3.0);
+  BoardView* b = game.Board();
+  QVERIFY(b->CursorVisible());
+  const auto cursor = [b] {
+    const QPoint c = b->CursorCorner();
+    return InWindow(b, QRectF(c.x(), c.y(), 255, 255));
+  };
+  // At the start the cursor stands on the corner node, half off the board.
+  QVERIFY(SeenPart(w).intersects(cursor()));
+  game.race.ManualPos(game.state.Curg, (game.state.MW - 2) * kStep, (game.state.MH - 2) * kStep);
+  QCOMPARE(b->CursorCorner().x(), (game.state.MW - 2) * kStep - 150);
+  QVERIFY(Offset(b) != QPoint(0, 0));
+  QVERIFY(SeenPart(w).contains(cursor()));
+}
+
+namespace {
+
+// Collects the regions a widget is asked to paint.
+class PaintRecorder : public QObject {
+ public:
+  explicit PaintRecorder(QWidget* widget) { widget->installEventFilter(this); }
+  QRegion painted;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+};
+
+qint64 Area(const QRegion& region) {
+  qint64 n = 0;
+  for (const QRect& r : region) n += qint64{r.width()} * r.height();
+  return n;
+}
+
+}  // namespace
+
+// Scrolled step by step, the zoomed view shows what the whole board drawn at once shows there,
+// and a step repaints the strip that comes in, not the window.
+void ZoomedViewTest::scrollMovesPixels() {
+  Game game;
+  QVERIFY(game.race.NewRace(Settings()).started);
+  frmMain* w = game.Window();
+  for (Qt::Key k : {Qt::Key_3, Qt::Key_7, Qt::Key_3, Qt::Key_4, Qt::Key_6, Qt::Key_2}) {
+    QTest::keyClick(w, k);
+    QVERIFY(Fire(w->Pause()));
+  }
+  ShowAt(game, 2.0);
+  BoardView* b = game.Board();
+  b->HideTarg();
+  QVERIFY(!b->HorizontalBar()->isHidden());
+  QVERIFY(!b->VerticalBar()->isHidden());
+  PaintRecorder recorder(b);
+  for (const QPoint step : {QPoint(37, 0), QPoint(0, 23), QPoint(-11, 0), QPoint(0, 40),
+                            QPoint(5, -7)}) {
+    recorder.painted = QRegion();
+    b->HorizontalBar()->setValue(b->HorizontalBar()->value() + step.x());
+    b->VerticalBar()->setValue(b->VerticalBar()->value() + step.y());
+    Settle();
+    QVERIFY(Area(recorder.painted) < qint64{b->width()} * b->height() / 4);
+  }
+  const QRect seen = SeenPart(w);
+  const QImage shown = Shown(b).copy(seen);
+  const QImage whole = b->Replayed(2.0).convertToFormat(QImage::Format_RGB32);
+  QVERIFY(shown == whole.copy(seen.translated(Offset(b))));
+}
+
+QTEST_MAIN(ZoomedViewTest)
+#include "zoomed_view_test.moc"
