@@ -48,21 +48,28 @@ std::unique_ptr<BoardView> Board(int moves) {
     const std::size_t i = static_cast<std::size_t>(m) % players.size();
     Player& p = players[i];
     const Ink ink{kColours[i], static_cast<int>(i) + 1};
-    for (int tries = 0; tries < 20; ++tries) {
-      const std::int64_t vx = std::clamp<std::int64_t>(p.vx + turn(gen) * kStep, -3 * kStep, 3 * kStep);
-      const std::int64_t vy = std::clamp<std::int64_t>(p.vy + turn(gen) * kStep, -3 * kStep, 3 * kStep);
-      const std::int64_t x = p.x + vx;
-      const std::int64_t y = p.y + vy;
-      if (x < 0 || y < 0 || x > kColumns * kStep || y > kRows * kStep) continue;
-      view->SetFillStyle(FillStyle::Transparent);
-      view->Circle(p.x, p.y, kDotRadius, {palette::kBrightWhite, kNoPlayer}, CircleKind::Dot);
-      view->SetFillStyle(FillStyle::Solid);
-      view->SetFillColor(ink);
-      view->Circle(x, y, kDotRadius, ink, CircleKind::Dot);
-      view->Line(p.x, p.y, x, y, ink);
-      p = {x, y, vx, vy};
-      break;
+    std::int64_t vx = 0;
+    std::int64_t vy = 0;
+    bool inside = false;
+    for (int tries = 0; tries < 20 && !inside; ++tries) {
+      vx = std::clamp<std::int64_t>(p.vx + turn(gen) * kStep, -3 * kStep, 3 * kStep);
+      vy = std::clamp<std::int64_t>(p.vy + turn(gen) * kStep, -3 * kStep, 3 * kStep);
+      inside = p.x + vx >= 0 && p.y + vy >= 0 && p.x + vx <= kColumns * kStep &&
+               p.y + vy <= kRows * kStep;
     }
+    if (!inside) {  // stopped at the edge: one step towards the middle
+      vx = p.x < kColumns * kStep / 2 ? kStep : -kStep;
+      vy = p.y < kRows * kStep / 2 ? kStep : -kStep;
+    }
+    const std::int64_t x = p.x + vx;
+    const std::int64_t y = p.y + vy;
+    view->SetFillStyle(FillStyle::Transparent);
+    view->Circle(p.x, p.y, kDotRadius, {palette::kBrightWhite, kNoPlayer}, CircleKind::Dot);
+    view->SetFillStyle(FillStyle::Solid);
+    view->SetFillColor(ink);
+    view->Circle(x, y, kDotRadius, ink, CircleKind::Dot);
+    view->Line(p.x, p.y, x, y, ink);
+    p = {x, y, vx, vy};
     // The next player's blink.
     const Player& next = players[(i + 1) % players.size()];
     view->SetFillColor({palette::kBrightWhite, kNoPlayer});
@@ -90,6 +97,8 @@ void BM_ScrollStep(benchmark::State& state) {
     bar->setValue(bar->value() + direction * bar->singleStep());
     Paint();
   }
+  state.counters["ops_per_move"] =
+      static_cast<double>(view->OperationCount()) / static_cast<double>(state.range(0));
   state.counters["bytes_per_move"] =
       static_cast<double>(view->DisplayListBytes()) / static_cast<double>(state.range(0));
 }

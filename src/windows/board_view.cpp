@@ -176,6 +176,7 @@ void BoardView::Touch(const QRectF& area) {
 void BoardView::ClearPicture() {
   picture_.fill(kBackground);
   ops_.clear();
+  boxes_.clear();
   circleNodes_.clear();
   if (Scaled()) RenderView();
   update();
@@ -237,10 +238,16 @@ void BoardView::Record(const Op& op, const QRectF& area) {
   // dot or blink circle before it whole: the list keeps only the last.
   const bool hides = op.blink && op.filled && !ops_.empty() && ops_.back().circle &&
                      ops_.back().x1 == op.x1 && ops_.back().y1 == op.y1 && ops_.back().x2 == op.x2;
-  if (hides)
+  const QRectF box = OpBox(op).adjusted(-1, -1, 1, 1);
+  const Box b{static_cast<float>(box.left()), static_cast<float>(box.top()),
+              static_cast<float>(box.right()), static_cast<float>(box.bottom())};
+  if (hides) {
     ops_.back() = op;
-  else
+    boxes_.back() = b;
+  } else {
     ops_.push_back(op);
+    boxes_.push_back(b);
+  }
   if (op.circle) {
     int& radius = circleNodes_[{op.x1, op.y1}];
     radius = static_cast<int>(std::clamp<std::int64_t>(op.x2, radius, 1'000'000));
@@ -327,7 +334,8 @@ std::size_t BoardView::DisplayListBytes() const {
   // A map node holds its key and value beside three pointers and a colour.
   constexpr std::size_t kMapNode = 4 * sizeof(void*) + sizeof(std::pair<std::int64_t, std::int64_t>) +
                                    sizeof(int);
-  return ops_.capacity() * sizeof(Op) + circleNodes_.size() * kMapNode;
+  return ops_.capacity() * sizeof(Op) + boxes_.capacity() * sizeof(Box) +
+         circleNodes_.size() * kMapNode;
 }
 
 QImage BoardView::Replayed(double zoom, double pixelRatio) const {
@@ -683,9 +691,21 @@ void BoardView::RenderArea(const QRect& area) {
   const QRectF wanted =
       QRectF((QPointF(area.topLeft()) + QPointF(viewOffset_)) / zoom_, QSizeF(area.size()) / zoom_)
           .adjusted(-3, -3, 3, 3);
+  DrawWithin(painter, wanted);
+}
+
+// The operations whose boxes meet an area (logical pixels at zoom 1), in their order.
+void BoardView::DrawWithin(QPainter& painter, const QRectF& area) const {
+  const auto left = static_cast<float>(area.left());
+  const auto top = static_cast<float>(area.top());
+  const auto right = static_cast<float>(area.right());
+  const auto bottom = static_cast<float>(area.bottom());
   const Look look = ViewLook();
-  for (const Op& op : ops_)
-    if (OpBox(op).adjusted(-1, -1, 1, 1).intersects(wanted)) Draw(painter, op, look);
+  for (std::size_t i = 0; i < ops_.size(); ++i) {
+    const Box& b = boxes_[i];
+    if (b.right < left || b.left > right || b.bottom < top || b.top > bottom) continue;
+    Draw(painter, ops_[i], look);
+  }
 }
 
 void BoardView::RenderView() {
@@ -707,10 +727,7 @@ void BoardView::RenderView() {
   BeginDevicePixels(painter);
   // Only what can show: the visible part at zoom 1, with room for the pens.
   const QRectF visible(QPointF(offset) / zoom_, QSizeF(size()) / zoom_);
-  const QRectF wanted = visible.adjusted(-3, -3, 3, 3);
-  const Look look = ViewLook();
-  for (const Op& op : ops_)
-    if (OpBox(op).adjusted(-1, -1, 1, 1).intersects(wanted)) Draw(painter, op, look);
+  DrawWithin(painter, visible.adjusted(-3, -3, 3, 3));
 }
 
 // ---------------------------------------------------------------- zoom

@@ -176,6 +176,7 @@ class BoardView final : public QWidget {
   void RenderView();     // the scaled drawing of the visible part, from the display list
   void RenderArea(const QRect& area);  // a part of it, window pixels
   void ScrollView();     // after a scroll bar moved
+  void DrawWithin(QPainter& painter, const QRectF& area) const;
   int LabelsTop() const; // the top of the labels laid over the board's bottom
   QSizeF ContentSize() const;  // logical pixels at zoom 1
 
@@ -185,6 +186,11 @@ class BoardView final : public QWidget {
   Ink fillColour_;
   bool colourBlind_ = false;
   std::vector<Op> ops_;
+  // Where each operation draws at zoom 1, with a pixel of room: what a part of the view needs.
+  struct Box {
+    float left, top, right, bottom;
+  };
+  std::vector<Box> boxes_;
   // The nodes holding a circle of the picture, with the largest radius drawn there.
   std::map<std::pair<std::int64_t, std::int64_t>, int> circleNodes_;
 
