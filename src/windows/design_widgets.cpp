@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontDatabase>
+#include <QDialog>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -334,5 +335,12 @@ QCursor PencilPointer() {
 }
 
 QIcon GameIcon() { return QIcon(QStringLiteral(":/images/icon.svg")); }
+
+void FinishSmallWindow(QDialog* window) {
+  FitButtonTexts(window);
+  window->setFixedSize(window->size());
+  window->setWindowIcon(GameIcon());
+  window->setAttribute(Qt::WA_DeleteOnClose);
+}
 
 }  // namespace shm

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QWidget>
 
+class QDialog;
 class QLabel;
 class QSvgRenderer;
 
@@ -143,5 +144,15 @@ QCursor PencilPointer();
 
 // The icon every window of the game carries.
 QIcon GameIcon();
+
+// The frame of the game's small windows (help, about, the field dialog): a title with a close
+// box and the system menu, no minimise or maximise.
+inline constexpr Qt::WindowFlags kSmallWindowFlags =
+    Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+
+// Finishes a small window laid out from its form: texts fitted to their places, its size fixed
+// at the form's, the game's icon, and gone once closed. Call after UseDesignFonts and any
+// fitting of its own.
+void FinishSmallWindow(QDialog* window);
 
 }  // namespace shm

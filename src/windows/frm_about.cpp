@@ -12,15 +12,11 @@
 namespace shm {
 
 frmAbout::frmAbout(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint),
+    : QDialog(parent, kSmallWindowFlags),
       ui_(new Ui::frmAbout) {
   ui_->setupUi(this);
   UseDesignFonts(this);
-  FitButtonTexts(this);
-  setFixedSize(size());
-  setWindowIcon(GameIcon());
-  setAttribute(Qt::WA_DeleteOnClose);
+  FinishSmallWindow(this);
 
   setWindowTitle(Text(optiontexts::kAboutCaption) + Text(texts::kAppTitle));
   ui_->lblVersion->setText(Text(optiontexts::kAboutVersion1) +

@@ -11,15 +11,11 @@
 namespace shm {
 
 frmHelp::frmHelp(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint),
+    : QDialog(parent, kSmallWindowFlags),
       ui_(new Ui::frmHelp) {
   ui_->setupUi(this);
   UseDesignFonts(this);
-  FitButtonTexts(this);
-  setFixedSize(size());
-  setWindowIcon(GameIcon());
-  setAttribute(Qt::WA_DeleteOnClose);
+  FinishSmallWindow(this);
 
   // The text box shows lines, not line ends: every CR LF of the text becomes a line break, so
   // the last line is followed by an empty one, as in a box that holds the text as it is. What

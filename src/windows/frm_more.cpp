@@ -9,8 +9,7 @@
 namespace shm {
 
 frmMore::frmMore(RaceState& state, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint),
+    : QDialog(parent, kSmallWindowFlags),
       state_(state),
       ui_(new Ui::frmMore) {
   ui_->setupUi(this);
@@ -19,10 +18,7 @@ frmMore::frmMore(RaceState& state, QWidget* parent)
   for (QRadioButton* option : {ui_->opSize_0, ui_->opSize_1, ui_->opOrient_0, ui_->opOrient_1,
                                ui_->opAppear_0})
     FitButtonText(option);
-  FitButtonTexts(this);
-  setFixedSize(size());
-  setWindowIcon(GameIcon());
-  setAttribute(Qt::WA_DeleteOnClose);
+  FinishSmallWindow(this);
 
   // Index 0 stands for False, index 1 for True.
   (state_.BigMagnit ? ui_->opSize_1 : ui_->opSize_0)->setChecked(true);
