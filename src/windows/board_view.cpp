@@ -98,6 +98,17 @@ QPen ScaledPen(const QColor& colour, double width, bool pixelExact, double zoom,
   return pen;
 }
 
+// The target frame's dotted pen, drawn "pen OR NOT screen", which keeps the frame visible over
+// grey, grid and dots alike; smoothed edges would mix the inverted colours, so it stays sharp.
+void UseTargPen(QPainter& painter, QPen pen) {
+  pen.setStyle(Qt::DotLine);
+  pen.setCapStyle(Qt::FlatCap);
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setCompositionMode(QPainter::RasterOp_SourceOrNotDestination);
+}
+
 // A coordinate of the picture at zoom 1 on the device pixels of a view drawn `k` device pixels
 // to a pixel at zoom 1: the middle of the block its pixel becomes, moved by half a pixel where
 // the pen is an even number of pixels wide, so that a pen `w` wide covers whole pixels.
@@ -526,15 +537,7 @@ void BoardView::DrawOverlays(QPainter& painter, const Look& look) const {
       DrawScaledTarg(painter, k);
       return;
     }
-    // Pen OR NOT screen keeps the frame visible over grey, grid and dots alike.
-    QPen pen = ScaledPen(kTargColour, kTargWidthPx, look.pixelExact, look.zoom, dpr);
-    pen.setStyle(Qt::DotLine);
-    pen.setCapStyle(Qt::FlatCap);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    // Smoothed edges would mix the inverted colours: the frame stays sharp.
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setCompositionMode(QPainter::RasterOp_SourceOrNotDestination);
+    UseTargPen(painter, ScaledPen(kTargColour, kTargWidthPx, look.pixelExact, look.zoom, dpr));
     for (const TargLine& l : targ_) {
       const auto line =
           Clip(scale_.Point(D(l.x1), D(l.y1)), scale_.Point(D(l.x2), D(l.y2)), Bounds());
@@ -571,12 +574,7 @@ void BoardView::DrawScaledTarg(QPainter& painter, double k) const {
   if (holes) painter.setClipPath(open, Qt::IntersectClip);
   QPen pen(kTargColour);
   pen.setWidthF(w);
-  pen.setStyle(Qt::DotLine);
-  pen.setCapStyle(Qt::FlatCap);
-  painter.setPen(pen);
-  painter.setBrush(Qt::NoBrush);
-  painter.setRenderHint(QPainter::Antialiasing, false);
-  painter.setCompositionMode(QPainter::RasterOp_SourceOrNotDestination);
+  UseTargPen(painter, pen);
   for (const TargLine& l : targ_) {
     const auto line =
         Clip(scale_.Point(D(l.x1), D(l.y1)), scale_.Point(D(l.x2), D(l.y2)), Bounds());
