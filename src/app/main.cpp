@@ -84,6 +84,9 @@ int main(int argc, char* argv[]) {
   shm::bench::InstallFirstPaintProbe();
 #endif
   shm::SetApplicationIdentity();
+  // The game's texts before any window: the splash is the first to speak.
+  const QString language = shm::StartLanguage();
+  shm::InstallGameTranslation(app, language);
   const shm::CommandLine command = shm::ParseCommandLine(QCoreApplication::arguments());
   if (command.exitNow) {
     std::fputs(qUtf8Printable(command.output), command.exitCode == 0 ? stdout : stderr);
@@ -101,9 +104,9 @@ int main(int argc, char* argv[]) {
 #endif
 
   std::unique_ptr<Game> game;
-  shm::AfterFirstPaint(*splash, [&game, splash, &command, &app] {
+  shm::AfterFirstPaint(*splash, [&game, splash, &command, &app, &language] {
     splash->CompleteControls();
-    shm::InstallQtTranslation(app);
+    shm::InstallQtTranslation(app, language);
     game = std::make_unique<Game>(command.raceFile);
     game->Start(splash);
     splash->setEnabled(true);

@@ -11,12 +11,14 @@
 #include <QObject>
 #include <QScreen>
 #include <QTimer>
+#include <QTranslator>
 #include <QWidget>
 
 #include "engine/texts.h"
 #include "files/race_file.h"
 #include "files/terminal.h"
 #include "platform/preferences.h"
+#include "platform/translation.h"
 #include "platform/victory_sound.h"
 #include "windows/frm_options.h"
 #include "windows/frm_splash.h"
@@ -29,24 +31,34 @@ QString SettingsFilePath() {
 
 namespace {
 
-// Everything here is printed in Russian, the Qt parser's own words included, so that the
-// answer reads the same before any translation is loaded.
-const char16_t kHelpText[] =
-    u"Использование: shmyakalki [параметры] [файл.rsv]\n"
-    u"Шмякалки: гонка точек на бумаге в клетку для 2-8 игроков.\n"
-    u"\n"
-    u"Параметры:\n"
-    u"  -h, --help     Показать эту справку.\n"
-    u"  -v, --version  Показать версию программы.\n"
-    u"\n"
-    u"Аргументы:\n"
-    u"  файл.rsv       Сохранённая гонка, которую открыть сразу.\n";
-const char16_t kUnknownOption[] = u"Неизвестный параметр: %1\n";
-const char16_t kOneRaceOnly[] = u"Можно открыть только одну гонку.\n";
+// The answers are printed in the language of the run. --help and --version are answered before
+// the application object exists, so their texts are looked up in a translator of their own.
+constexpr char kContext[] = "CommandLine";
+const char kHelpText[] = QT_TRANSLATE_NOOP(
+    "CommandLine",
+    "Использование: shmyakalki [параметры] [файл.rsv]\n"
+    "Шмякалки: гонка точек на бумаге в клетку для 2-8 игроков.\n"
+    "\n"
+    "Параметры:\n"
+    "  -h, --help     Показать эту справку.\n"
+    "  -v, --version  Показать версию программы.\n"
+    "\n"
+    "Аргументы:\n"
+    "  файл.rsv       Сохранённая гонка, которую открыть сразу.\n");
+const char kUnknownOption[] = QT_TRANSLATE_NOOP("CommandLine", "Неизвестный параметр: %1\n");
+const char kOneRaceOnly[] = QT_TRANSLATE_NOOP("CommandLine", "Можно открыть только одну гонку.\n");
+
+QString Say(const QTranslator* translator, const char* source) {
+  if (translator != nullptr) {
+    const QString text = translator->translate(kContext, source);
+    if (!text.isEmpty()) return text;
+  }
+  return QCoreApplication::translate(kContext, source);
+}
 
 }  // namespace
 
-CommandLine ParseCommandLine(const QStringList& arguments) {
+CommandLine ParseCommandLine(const QStringList& arguments, const QTranslator* translator) {
   QCommandLineParser parser;
   const QCommandLineOption help(
       QStringList{QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("?")});
@@ -63,12 +75,12 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                                                                            : QStringLiteral("--");
     result.output = unknown.isEmpty()
                         ? parser.errorText() + QLatin1Char('\n')
-                        : QString::fromUtf16(kUnknownOption).arg(dashes + unknown.front());
+                        : Say(translator, kUnknownOption).arg(dashes + unknown.front());
     return result;
   }
   if (parser.isSet(help)) {
     result.exitNow = true;
-    result.output = QString::fromUtf16(kHelpText);
+    result.output = Say(translator, kHelpText);
     return result;
   }
   if (parser.isSet(version)) {
@@ -80,7 +92,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   if (files.size() > 1) {
     result.exitNow = true;
     result.exitCode = 2;
-    result.output = QString::fromUtf16(kOneRaceOnly);
+    result.output = Say(translator, kOneRaceOnly);
     return result;
   }
   if (!files.isEmpty() && !files.front().isEmpty())
@@ -91,7 +103,11 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
 std::optional<CommandLine> AnswerBeforeApplication(int argc, const char* const* argv) {
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
-  CommandLine command = ParseCommandLine(arguments);
+  // The language of the run, from the preferences and the system, without a display.
+  SetApplicationIdentity();
+  QTranslator translator;
+  const bool translated = LoadGameTranslation(translator, StartLanguage());
+  CommandLine command = ParseCommandLine(arguments, translated ? &translator : nullptr);
   // An error may come from an option of Qt's own (-platform, -style...), which the
   // application object takes away: that command line is read again once it exists.
   if (command.exitNow && command.exitCode == 0) return command;
@@ -99,6 +115,8 @@ std::optional<CommandLine> AnswerBeforeApplication(int argc, const char* const* 
 }
 
 frmSplash* MakeSplash() {
+  // The pictures are drawn with the Russian texts.
+  if (CurrentLanguage() != GameLanguages().front()) return new frmSplash;
   const QScreen* screen = QGuiApplication::primaryScreen();
   const SplashPicture picture =
       screen != nullptr ? frmSplash::Prepared(screen->devicePixelRatio()) : SplashPicture{};

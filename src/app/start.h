@@ -8,6 +8,7 @@
 #include "engine/race.h"
 #include "engine/window_ops.h"
 
+class QTranslator;
 class QWidget;
 
 namespace shm {
@@ -29,7 +30,8 @@ struct CommandLine {
 
 // Reads the program's arguments (the program name first): one optional race file, --help and
 // --version. A relative race file is taken from the working directory of the start.
-CommandLine ParseCommandLine(const QStringList& arguments);
+// The answers are translated by `translator` when one is given, else by the application's.
+CommandLine ParseCommandLine(const QStringList& arguments, const QTranslator* translator = nullptr);
 
 // The answer to --help or --version, read from the program's own arguments before the
 // application object exists (that needs a display, the answer does not); nothing for any other

@@ -55,7 +55,7 @@ void Race::HandleKey(int code) {
   w_.Mig = true;
 
   if (Life() == 0) {
-    ops_.Message(std::string(texts::kAllDead), Icon::None);
+    ops_.Message(std::string(Tr(texts::kAllDead)), Icon::None);
     EndRace();
     return;
   }
@@ -67,7 +67,7 @@ void Race::AskToEnd() {
   if (asking_) return;
   asking_ = true;
   const bool end =
-      ops_.Message(std::string(texts::kEscQuestion), Icon::Information, Buttons::YesNo) ==
+      ops_.Message(std::string(Tr(texts::kEscQuestion)), Icon::Information, Buttons::YesNo) ==
       Answer::Yes;
   asking_ = false;
   if (end) {

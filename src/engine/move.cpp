@@ -51,8 +51,8 @@ void Race::SelTarget(int Num, int NVX, int NVY) {
   if (m.off) {
     ops_.Line(P.CX, P.CY, m.x, m.y, ink);
     P.Alive = false;
-    ops_.SetCommentary(Build(commentary_, {P.Name, texts::kCrashCommentary}));
-    ops_.Message(Build(message_, {texts::kCrashMessage1, P.Name, texts::kCrashMessage2}),
+    ops_.SetCommentary(Build(commentary_, {P.Name, Tr(texts::kCrashCommentary)}));
+    ops_.Message(Build(message_, {Tr(texts::kCrashMessage1), P.Name, Tr(texts::kCrashMessage2)}),
                  Icon::Information);
     if (s_.XOn) ShowPhrase(Num);
     TurnPassing();
@@ -74,12 +74,12 @@ void Race::SelTarget(int Num, int NVX, int NVY) {
     if (victim.CX != P.CX || victim.CY != P.CY || i == Num || !victim.Alive) continue;
     victim.Alive = false;
     UpdateG();
-    ops_.SetCommentary(Build(commentary_, {victim.Name, texts::kCrushCommentary}));
-    ops_.Message(Build(message_, {texts::kCrushMessage1, victim.Name, texts::kCrushMessage2}),
+    ops_.SetCommentary(Build(commentary_, {victim.Name, Tr(texts::kCrushCommentary)}));
+    ops_.Message(Build(message_, {Tr(texts::kCrushMessage1), victim.Name, Tr(texts::kCrushMessage2)}),
                  Icon::Exclamation);
     if (s_.XOn) ShowPhrase(i);
     if (Life() == 1) {
-      Win(Num, texts::kCongratulations, "");
+      Win(Num, Tr(texts::kCongratulations), "");
       return;
     }
   }
@@ -90,7 +90,7 @@ void Race::Win(int winner, std::string_view commentaryBefore, std::string_view c
   const Gamer& g = G(winner);
   ops_.SetCommentary(Build(commentary_, {commentaryBefore, g.Name, commentaryAfter}));
   if (s_.SoundOn) ops_.PlaySound(std::string(texts::kSoundFile));
-  ops_.Message(Build(message_, {texts::kWinner, g.Name}), Icon::Exclamation);
+  ops_.Message(Build(message_, {Tr(texts::kWinner), g.Name}), Icon::Exclamation);
   EndRace();
 }
 
@@ -98,23 +98,23 @@ void Race::TurnPassing() {
   const int mover = s_.Curg;
   const int alive = UpdateG();  // the walk to the next player changes nobody's life
   if (alive == 0) {
-    ops_.SetCommentary(Build(commentary_, {texts::kNobodyCommentary}));
+    ops_.SetCommentary(Build(commentary_, {Tr(texts::kNobodyCommentary)}));
     const std::string_view name =
         (mover >= 1 && mover <= kMaxGamers) ? std::string_view(G(mover).Name) : std::string_view();
-    ops_.Message(Build(message_, {texts::kNobodyMessage, name}), Icon::Information);
+    ops_.Message(Build(message_, {Tr(texts::kNobodyMessage), name}), Icon::Information);
     EndRace();
     return;
   }
   s_.Curg = static_cast<std::int16_t>(NextAlive(s_.Curg));
   if (alive == 1) {
-    Win(s_.Curg, "", texts::kCool);
+    Win(s_.Curg, "", Tr(texts::kCool));
     return;
   }
   // Careful computers rarely meet: once the last person is out, a race of computers may go on
   // for ever. Whoever began it with people is asked once whether to watch on.
   if (peopleAtStart_ && !askedToWatch_ && !PersonInRace()) {
     askedToWatch_ = true;
-    if (ops_.Message(std::string(texts::kOnlyComputersLeft), Icon::Question, Buttons::YesNo) !=
+    if (ops_.Message(std::string(Tr(texts::kOnlyComputersLeft)), Icon::Question, Buttons::YesNo) !=
         Answer::Yes) {
       EndRace();
       return;

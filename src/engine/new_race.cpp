@@ -25,7 +25,7 @@ BeginRaceResult Race::NewRace(const NewRaceSettings& settings) {
   for (int i = 1; i <= s_.GamerCount; ++i) {
     const std::string& box = settings.names[static_cast<std::size_t>(i - 1)];
     if (box.empty())
-      Build(G(i).Name, {texts::kDefaultName, std::to_string(i)});
+      Build(G(i).Name, {Tr(texts::kDefaultName), std::to_string(i)});
     else
       G(i).Name = box;
   }
@@ -43,13 +43,13 @@ BeginRaceResult Race::NewRace(const NewRaceSettings& settings) {
   } else {
     std::string_view refusal;
     if (c < kNewRaceLimits.minColumns)
-      refusal = texts::kTooFewColumns;
+      refusal = Tr(texts::kTooFewColumns);
     else if (c > colsBound)
-      refusal = texts::kTooManyColumns;
+      refusal = Tr(texts::kTooManyColumns);
     else if (r < kNewRaceLimits.minRows)
-      refusal = texts::kTooFewRows;
+      refusal = Tr(texts::kTooFewRows);
     else if (r > rowsBound)
-      refusal = texts::kTooManyRows;
+      refusal = Tr(texts::kTooManyRows);
     if (!refusal.empty()) {
       ops_.Message(std::string(refusal), Icon::Information);
       return {};

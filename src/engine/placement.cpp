@@ -12,7 +12,7 @@ void Race::ManualPos(int /*N*/, int NVX, int NVY) {
   const std::int64_t left = std::int64_t{w_.cursorLeft} + NVX;
   if (left < -kCursorToNode || top < -kCursorToNode || left > std::int64_t{s_.MW} * kStep ||
       top > std::int64_t{s_.MH} * kStep) {
-    ops_.Message(std::string(texts::kPlaceEdge), Icon::Exclamation);
+    ops_.Message(std::string(Tr(texts::kPlaceEdge)), Icon::Exclamation);
     return;
   }
   w_.cursorLeft = static_cast<std::int32_t>(left);
@@ -26,7 +26,7 @@ void Race::SetPos() {
   const std::int32_t y = w_.cursorTop + kCursorToNode;
   for (int i = 1; i <= s_.Curg; ++i) {
     if (G(i).CX == x && G(i).CY == y) {
-      ops_.Message(Build(message_, {texts::kPlaceTaken, G(i).Name}), Icon::None);
+      ops_.Message(Build(message_, {Tr(texts::kPlaceTaken), G(i).Name}), Icon::None);
       return;
     }
   }
@@ -34,7 +34,7 @@ void Race::SetPos() {
   G(s_.Curg).CY = y;
 
   if (s_.Curg == s_.GamerCount) {
-    ops_.Message(std::string(texts::kPlaceDone), Icon::None);
+    ops_.Message(std::string(Tr(texts::kPlaceDone)), Icon::None);
     G(s_.Curg).Alive = true;
     s_.Locked = true;
     s_.Placed = true;
@@ -50,10 +50,10 @@ void Race::SetPos() {
   ++s_.Curg;
   const Gamer& placed = G(s_.Curg - 1);
   const Gamer& next = G(s_.Curg);
-  ops_.Message(Build(message_, {texts::kPlaceNext1, placed.Name, texts::kPlaceNext2, texts::kCrLf2,
-                    texts::kPlaceNext3, next.Name}),
+  ops_.Message(Build(message_, {Tr(texts::kPlaceNext1), placed.Name, Tr(texts::kPlaceNext2), texts::kCrLf2,
+                    Tr(texts::kPlaceNext3), next.Name}),
                Icon::Information);
-  ops_.SetCaption(Build(caption_, {texts::kPlaceCaption2, next.Name}));
+  ops_.SetCaption(Build(caption_, {Tr(texts::kPlaceCaption2), next.Name}));
   survivorsBuilt_ = false;  // the race caption must be built again
   G(s_.Curg - 1).Alive = true;
 }

@@ -163,7 +163,7 @@ class Race {
   std::string caption_;
   std::uint32_t survivorsKey_ = 0;  // alive players and count they were built from
   bool survivorsBuilt_ = false;  // cleared by NamesChanged
-  const std::string turnChange_{texts::kTurnChange};
+  const std::string turnChange_{Tr(texts::kTurnChange)};
   // Each player's turn label and remarks (as ShowMes makes them), built when first shown and
   // kept until NamesChanged.
   struct TurnTexts {

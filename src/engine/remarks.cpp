@@ -20,7 +20,7 @@ void Race::ShowMesOf(int player) {
   std::string& remark = t.remarks[static_cast<std::size_t>(r - 1)];
   if ((t.built & (1u << r)) == 0) {
     const auto& parts = texts::kTurnRemarks[static_cast<std::size_t>(r - 1)];
-    Build(remark, {parts.before, G(player).Name, parts.after});
+    Build(remark, {Tr(parts.before), G(player).Name, Tr(parts.after)});
     t.built |= 1u << r;
   }
   ops_.SetCommentary(remark);
@@ -29,14 +29,14 @@ void Race::ShowMesOf(int player) {
 const std::string& Race::TurnLabelOf(int player) {
   TurnTexts& t = turnTexts_.at(static_cast<std::size_t>(player));
   if ((t.built & 1u) == 0) {
-    Build(t.label, {texts::kTurnLabel, G(player).Name});
+    Build(t.label, {Tr(texts::kTurnLabel), G(player).Name});
     t.built |= 1u;
   }
   return t.label;
 }
 
 void Race::ShowPhrase(int N) {
-  const auto phrase = texts::kPhrases[static_cast<std::size_t>(GetRandomSchet() - 1)];
+  const auto phrase = Tr(texts::kPhrases[static_cast<std::size_t>(GetRandomSchet() - 1)]);
   ops_.Message(Build(message_, {G(N).Name, phrase}), Icon::None);
 }
 

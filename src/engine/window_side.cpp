@@ -126,14 +126,14 @@ void Race::FLoad() {
     if (w_.blinkRunning) StopBlink();
     if (w_.targVisible) HideTarg();
     ops_.ShowTurnLabel(false);
-    ops_.Message(Build(message_, {texts::kPlaceIntro1, std::to_string(s_.GamerCount), texts::kPlaceIntro2}),
+    ops_.Message(Build(message_, {Tr(texts::kPlaceIntro1), std::to_string(s_.GamerCount), Tr(texts::kPlaceIntro2)}),
                  Icon::Information);
     w_.cursorVisible = true;
     ops_.ShowCursor(true);
     s_.Locked = false;
     const std::string& name = G(s_.Curg).Name;
-    ops_.Message(Build(message_, {texts::kPlaceChoose, name}), Icon::Information);
-    ops_.SetCaption(Build(caption_, {texts::kPlaceCaption1, name}));
+    ops_.Message(Build(message_, {Tr(texts::kPlaceChoose), name}), Icon::Information);
+    ops_.SetCaption(Build(caption_, {Tr(texts::kPlaceCaption1), name}));
     UpdateThink();
     return;
   }
@@ -175,10 +175,10 @@ int Race::UpdateG() {
     for (int i = 1; i <= count; ++i) {
       if (!G(i).Alive) continue;
       survivors_ += G(i).Name;
-      survivors_ += texts::kSurvivorSeparator;
+      survivors_ += Tr(texts::kSurvivorSeparator);
     }
-    Build(caption_, {texts::kAppTitle, texts::kAliveCount, std::to_string(alive),
-                     texts::kDeadCount, std::to_string(s_.GamerCount - alive)});
+    Build(caption_, {Tr(texts::kAppTitle), Tr(texts::kAliveCount), std::to_string(alive),
+                     Tr(texts::kDeadCount), std::to_string(s_.GamerCount - alive)});
   }
   ops_.SetSurvivors(survivors_);
   ops_.SetCaption(caption_);
@@ -216,11 +216,11 @@ void Race::ClearTraces() {
 void Race::CopyToClipboard() {
   std::string error;
   if (!ops_.PictureToClipboard(error))
-    ops_.Message(Build(message_, {texts::kCopyFailed, texts::kCrLf2, error}), Icon::Critical);
+    ops_.Message(Build(message_, {Tr(texts::kCopyFailed), texts::kCrLf2, error}), Icon::Critical);
 }
 
 void Race::MenuClose() {
-  if (ops_.Message(std::string(texts::kExitQuestion), Icon::Question, Buttons::YesNo) ==
+  if (ops_.Message(std::string(Tr(texts::kExitQuestion)), Icon::Question, Buttons::YesNo) ==
       Answer::Yes)
     EndRace();
 }
@@ -244,9 +244,9 @@ void Race::Closing() {
   std::string error;
   if (!ops_.PictureToClipboard(error)) {
     ops_.SetBusy(false);
-    ops_.Message(std::string(texts::kCloseCopyFailed), Icon::Information);
+    ops_.Message(std::string(Tr(texts::kCloseCopyFailed)), Icon::Information);
   } else if (s_.AdvOn) {
-    ops_.Message(std::string(texts::kCloseCopyDone), Icon::Information);
+    ops_.Message(std::string(Tr(texts::kCloseCopyDone)), Icon::Information);
   }
   ops_.SetBusy(false);
   ops_.ShowOptions(true);

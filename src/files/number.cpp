@@ -17,7 +17,7 @@ namespace {
 bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 [[noreturn]] void Overflow() {
-  throw FileFailure(Text(filetexts::kOverflow));
+  throw FileFailure(Text(Tr(filetexts::kOverflow)));
 }
 
 template <typename Int>

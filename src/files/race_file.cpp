@@ -71,12 +71,12 @@ class RaceTextWriter {
 };
 
 QList<FileFilter> RaceFilter() {
-  return {{Text(filetexts::kRaceFilter), Text(filetexts::kRacePattern)},
-          {Text(filetexts::kAllFilter), Text(filetexts::kAllPattern)}};
+  return {{Text(Tr(filetexts::kRaceFilter)), Text(filetexts::kRacePattern)},
+          {Text(Tr(filetexts::kAllFilter)), Text(filetexts::kAllPattern)}};
 }
 
 void ShowFailure(MessageBoxes& boxes, std::string_view what, const std::exception& failure) {
-  boxes.Message(JoinMessage(what, Text(filetexts::kErrorDescription) + FailureDescription(failure)),
+  boxes.Message(JoinMessage(what, Text(Tr(filetexts::kErrorDescription)) + FailureDescription(failure)),
                 Icon::Critical);
 }
 
@@ -197,17 +197,17 @@ void StartLoadedRace(Race& race, RaceWindowOps& ops, const RaceFileValues& v,
   const float maxColumns = MostColumns<float>(outer);
   const float maxRows = MostRows<float>(outer, kLoadLimits);
   if (s.MW < kLoadLimits.minColumns) {
-    ops.Message(std::string(texts::kTooFewColumns), Icon::Information);
+    ops.Message(std::string(Tr(texts::kTooFewColumns)), Icon::Information);
     s.MW = static_cast<std::int16_t>(kLoadLimits.minColumns);
   } else if (static_cast<float>(s.MW) > maxColumns) {
-    ops.Message(std::string(texts::kTooManyColumns), Icon::Information);
+    ops.Message(std::string(Tr(texts::kTooManyColumns)), Icon::Information);
     s.MW = RoundHalfEven16(maxColumns);
   }
   if (s.MH < kLoadLimits.minRows) {
-    ops.Message(std::string(texts::kTooFewRows), Icon::Information);
+    ops.Message(std::string(Tr(texts::kTooFewRows)), Icon::Information);
     s.MH = static_cast<std::int16_t>(kLoadLimits.minRows);
   } else if (static_cast<float>(s.MH) > maxRows) {
-    ops.Message(std::string(texts::kTooManyRows), Icon::Information);
+    ops.Message(std::string(Tr(texts::kTooManyRows)), Icon::Information);
     s.MH = RoundHalfEven16(maxRows);
   }
 
@@ -244,23 +244,23 @@ bool HasRaceExtension(const QString& path) {
 
 void SaveRaceTo(const RaceState& state, MessageBoxes& boxes, const FilePath& path) {
   if (!HasRaceExtension(path.text)) {
-    boxes.Message(std::string(filetexts::kBadExtension), Icon::Exclamation);
+    boxes.Message(std::string(Tr(filetexts::kBadExtension)), Icon::Exclamation);
     return;
   }
   try {
-    if (FileExists(path) && boxes.Message(std::string(filetexts::kOverwrite), Icon::Information,
+    if (FileExists(path) && boxes.Message(std::string(Tr(filetexts::kOverwrite)), Icon::Information,
                                           Buttons::YesNo) != Answer::Yes)
       return;
     WriteText(path, RaceToText(state), boxes);  // reports its own failure
   } catch (const std::exception& failure) {
-    ShowFailure(boxes, filetexts::kSaveFailed, failure);
+    ShowFailure(boxes, Tr(filetexts::kSaveFailed), failure);
   }
 }
 
 void OpenRaceFrom(Race& race, RaceWindowOps& ops, const FilePath& path,
                   const LoadOptions& options) {
   if (!HasRaceExtension(path.text)) {
-    ops.Message(std::string(filetexts::kBadExtension), Icon::Exclamation);
+    ops.Message(std::string(Tr(filetexts::kBadExtension)), Icon::Exclamation);
     return;
   }
   try {
@@ -269,14 +269,14 @@ void OpenRaceFrom(Race& race, RaceWindowOps& ops, const FilePath& path,
     if (FileExists(path) || SpecialFileExists(path))
       LoadRace(race, ops, path, options);
     else
-      ops.Message(std::string(filetexts::kNoSuchFile), Icon::Critical);
+      ops.Message(std::string(Tr(filetexts::kNoSuchFile)), Icon::Critical);
   } catch (const std::exception& failure) {
-    ShowFailure(ops, filetexts::kLoadFailed, failure);
+    ShowFailure(ops, Tr(filetexts::kLoadFailed), failure);
   }
 }
 
 void SaveRaceAs(RaceState& state, MessageBoxes& boxes, FileDialogs& dialogs, QObject* owner) {
-  const QString path = dialogs.ShowSave(owner, RaceFilter(), Text(filetexts::kDialogTitle),
+  const QString path = dialogs.ShowSave(owner, RaceFilter(), Text(Tr(filetexts::kDialogTitle)),
                                         Text(filetexts::kDefaultExtension));
   if (path.isEmpty()) return;
   SaveRaceTo(state, boxes, path);
@@ -284,7 +284,7 @@ void SaveRaceAs(RaceState& state, MessageBoxes& boxes, FileDialogs& dialogs, QOb
 
 void OpenRace(Race& race, RaceWindowOps& ops, FileDialogs& dialogs, QObject* owner,
               const LoadOptions& options) {
-  const QString path = dialogs.ShowOpen(owner, RaceFilter(), Text(filetexts::kDialogTitle),
+  const QString path = dialogs.ShowOpen(owner, RaceFilter(), Text(Tr(filetexts::kDialogTitle)),
                                         Text(filetexts::kDefaultExtension));
   if (path.isEmpty()) return;
   OpenRaceFrom(race, ops, path, options);

@@ -61,8 +61,8 @@ void LoadSettings(const QString& cfgPath, OptionControls& controls, MessageBoxes
     controls.SetChkAdv(ReadWhole16(read(kAdv)) != 0);
   } catch (const std::exception& failure) {
     boxes.SetBusy(false);
-    boxes.Message(JoinMessage(filetexts::kSettingsReadFailed,
-                              Text(filetexts::kErrorDescription) + FailureDescription(failure)),
+    boxes.Message(JoinMessage(Tr(filetexts::kSettingsReadFailed),
+                              Text(Tr(filetexts::kErrorDescription)) + FailureDescription(failure)),
                   Icon::Critical);
     return;
   }
@@ -91,8 +91,8 @@ void SaveSettings(const QString& cfgPath, const OptionControls& controls,
   try {
     text = SettingsToText(controls, gamerCount);
   } catch (const std::exception& failure) {
-    boxes.Message(JoinMessage(filetexts::kSettingsSaveFailed,
-                              Text(filetexts::kErrorDescription) + FailureDescription(failure)),
+    boxes.Message(JoinMessage(Tr(filetexts::kSettingsSaveFailed),
+                              Text(Tr(filetexts::kErrorDescription)) + FailureDescription(failure)),
                   Icon::None);
     return;
   }

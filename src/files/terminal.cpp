@@ -37,8 +37,8 @@ std::string JoinMessage(std::string_view text, const QString& detail) {
 
 QString FailureDescription(const std::exception& failure) {
   if (const auto* file = dynamic_cast<const FileFailure*>(&failure)) return file->Description();
-  if (dynamic_cast<const std::bad_alloc*>(&failure)) return Text(filetexts::kOutOfMemory);
-  return Text(filetexts::kUnknownFailure) + QStringLiteral(" (") +
+  if (dynamic_cast<const std::bad_alloc*>(&failure)) return Text(Tr(filetexts::kOutOfMemory));
+  return Text(Tr(filetexts::kUnknownFailure)) + QStringLiteral(" (") +
          QString::fromLocal8Bit(failure.what()) + QStringLiteral(")");
 }
 
@@ -94,17 +94,17 @@ class Descriptor {
 int OpenOrdinaryFile(const QByteArray& native, struct stat& info, bool missingIsNone = false) {
   if (!Nameable(native)) {
     if (missingIsNone) return -1;
-    throw FileFailure(Describe(filetexts::kCannotOpen, Cause(ENOENT)));
+    throw FileFailure(Describe(Tr(filetexts::kCannotOpen), Cause(ENOENT)));
   }
   Descriptor fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (fd.Get() < 0) {
     const int error = errno;
     if (missingIsNone && (error == ENOENT || error == ENOTDIR)) return -1;
-    throw FileFailure(Describe(filetexts::kCannotOpen, Cause(error)));
+    throw FileFailure(Describe(Tr(filetexts::kCannotOpen), Cause(error)));
   }
   if (::fstat(fd.Get(), &info) != 0)
-    throw FileFailure(Describe(filetexts::kCannotRead, Cause(errno)));
-  if (!S_ISREG(info.st_mode)) throw FileFailure(Text(filetexts::kNotOrdinaryFile));
+    throw FileFailure(Describe(Tr(filetexts::kCannotRead), Cause(errno)));
+  if (!S_ISREG(info.st_mode)) throw FileFailure(Text(Tr(filetexts::kNotOrdinaryFile)));
   return fd.Release();
 }
 
@@ -351,18 +351,18 @@ QString ReplaceableTarget(const QByteArray& native, QByteArray& target, bool& ex
   struct stat info {};
   if (::lstat(native.constData(), &info) != 0) {
     const int error = errno;
-    return error == ENOENT ? QString() : Describe(filetexts::kCannotCreate, Cause(error));
+    return error == ENOENT ? QString() : Describe(Tr(filetexts::kCannotCreate), Cause(error));
   }
   if (S_ISLNK(info.st_mode)) {
     if (::stat(native.constData(), &info) != 0)
-      return Describe(filetexts::kCannotCreate, Cause(errno));
-    if (!S_ISREG(info.st_mode)) return Text(filetexts::kNotOrdinaryFile);
+      return Describe(Tr(filetexts::kCannotCreate), Cause(errno));
+    if (!S_ISREG(info.st_mode)) return Text(Tr(filetexts::kNotOrdinaryFile));
     char* real = ::realpath(native.constData(), nullptr);
-    if (real == nullptr) return Describe(filetexts::kCannotCreate, Cause(errno));
+    if (real == nullptr) return Describe(Tr(filetexts::kCannotCreate), Cause(errno));
     target = QByteArray(real);
     std::free(real);  // NOLINT: realpath's own allocation
   } else if (!S_ISREG(info.st_mode)) {
-    return Text(filetexts::kNotOrdinaryFile);
+    return Text(Tr(filetexts::kNotOrdinaryFile));
   }
   existed = true;
   mode = info.st_mode & 07777;
@@ -462,12 +462,12 @@ QString WriteAll(int fd, QByteArrayView bytes) {
     const ssize_t n =
         ::write(fd, p, static_cast<std::size_t>(std::min<qsizetype>(left, 1 << 30)));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return Describe(filetexts::kCannotWrite, Cause(n < 0 ? errno : ENOSPC));
+    if (n <= 0) return Describe(Tr(filetexts::kCannotWrite), Cause(n < 0 ? errno : ENOSPC));
     p += n;
     left -= n;
   }
   // Stored before it replaces the old file: a failure here still keeps the old one.
-  if (::fsync(fd) != 0) return Describe(filetexts::kCannotWrite, Cause(errno));
+  if (::fsync(fd) != 0) return Describe(Tr(filetexts::kCannotWrite), Cause(errno));
   return QString();
 }
 
@@ -482,7 +482,7 @@ QString PublishUnnamed(int fd, const QByteArray& target, bool existed, bool& ref
     if (error == 0) return QString();
     if (error != EEXIST) {
       refused = UnnamedRefused(error);
-      return Describe(filetexts::kCannotReplace, Cause(error));
+      return Describe(Tr(filetexts::kCannotReplace), Cause(error));
     }
     // Something took the name meanwhile: it is replaced, as an old file is.
   }
@@ -492,16 +492,16 @@ QString PublishUnnamed(int fd, const QByteArray& target, bool existed, bool& ref
     if (error == EEXIST) continue;
     if (error != 0) {
       refused = UnnamedRefused(error);
-      return Describe(filetexts::kCannotReplace, Cause(error));
+      return Describe(Tr(filetexts::kCannotReplace), Cause(error));
     }
     if (::rename(temp.constData(), target.constData()) != 0) {
       const int renameError = errno;
       ::unlink(temp.constData());  // the name this call has just made
-      return Describe(filetexts::kCannotReplace, Cause(renameError));
+      return Describe(Tr(filetexts::kCannotReplace), Cause(renameError));
     }
     return QString();
   }
-  return Describe(filetexts::kCannotReplace, Cause(EEXIST));
+  return Describe(Tr(filetexts::kCannotReplace), Cause(EEXIST));
 }
 
 // The named way: a new file beside the target, renamed into its place once whole and stored.
@@ -510,12 +510,12 @@ QString ReplaceThroughNamedFile(const QByteArray& target, bool existed, mode_t m
   QByteArray temp;
   int error = 0;
   Descriptor fd(CreateBeside(target, existed, mode, temp, error));
-  if (fd.Get() < 0) return Describe(filetexts::kCannotCreate, Cause(error));
+  if (fd.Get() < 0) return Describe(Tr(filetexts::kCannotCreate), Cause(error));
   QString failure = WriteAll(fd.Get(), bytes);
   if (failure.isEmpty() && fd.Close() != 0)
-    failure = Describe(filetexts::kCannotWrite, Cause(errno));
+    failure = Describe(Tr(filetexts::kCannotWrite), Cause(errno));
   if (failure.isEmpty() && ::rename(temp.constData(), target.constData()) != 0)
-    failure = Describe(filetexts::kCannotReplace, Cause(errno));
+    failure = Describe(Tr(filetexts::kCannotReplace), Cause(errno));
   if (!failure.isEmpty()) {
     fd.Close();
     ::unlink(temp.constData());  // made by CreateBeside, never an existing file
@@ -527,7 +527,7 @@ QString ReplaceThroughNamedFile(const QByteArray& target, bool existed, mode_t m
 // stored. Where the system can, the new file has no name until then, so that a kill during
 // the write leaves nothing. The description of a failure, or the empty text.
 QString Replace(const QByteArray& native, QByteArrayView bytes) {
-  if (!Nameable(native)) return Describe(filetexts::kCannotCreate, Cause(ENOENT));
+  if (!Nameable(native)) return Describe(Tr(filetexts::kCannotCreate), Cause(ENOENT));
   QByteArray target;
   bool existed = false;
   mode_t mode = 0;
@@ -542,7 +542,7 @@ QString Replace(const QByteArray& native, QByteArrayView bytes) {
     QString failure = PublishUnnamed(fd.Get(), target, existed, refused);
     if (!refused) return failure;
   } else if (!UnnamedRefused(error)) {
-    return Describe(filetexts::kCannotCreate, Cause(error));
+    return Describe(Tr(filetexts::kCannotCreate), Cause(error));
   }
   return ReplaceThroughNamedFile(target, existed, mode, bytes);
 }
@@ -555,7 +555,7 @@ bool FileExists(const FilePath& path) {
   if (::stat(path.native.constData(), &info) == 0) return S_ISREG(info.st_mode);
   const int error = errno;
   if (error == ENOENT || error == ENOTDIR) return false;
-  throw FileFailure(Describe(filetexts::kSearchFailed, Cause(error)));
+  throw FileFailure(Describe(Tr(filetexts::kSearchFailed), Cause(error)));
 }
 
 std::vector<QString> ReadValues(const FilePath& path, const QString& section, const KeySet& keys) {
@@ -569,7 +569,7 @@ std::vector<QString> ReadValues(const FilePath& path, const QString& section, co
     const ssize_t got = ::read(fd.Get(), buffer.data(), kBlock);
     if (got < 0) {
       if (errno == EINTR) continue;
-      throw FileFailure(Describe(filetexts::kCannotRead, Cause(errno)));
+      throw FileFailure(Describe(Tr(filetexts::kCannotRead), Cause(errno)));
     }
     if (got == 0) {
       scanner.Finish();
@@ -608,24 +608,24 @@ std::optional<QByteArray> ReadSmallFile(const FilePath& path, qint64 maxBytes) {
   struct stat info {};
   Descriptor fd(OpenOrdinaryFile(path.native, info, true));
   if (fd.Get() < 0) return std::nullopt;
-  if (info.st_size > maxBytes) throw FileFailure(Text(filetexts::kTooLarge));
+  if (info.st_size > maxBytes) throw FileFailure(Text(Tr(filetexts::kTooLarge)));
   QByteArray bytes;
   bytes.resize(static_cast<qsizetype>(std::max<off_t>(info.st_size, 0)) + 1);
   qsizetype got = 0;
   while (true) {
     if (got == bytes.size()) {  // the file grows while it is read
-      if (got > maxBytes) throw FileFailure(Text(filetexts::kTooLarge));
+      if (got > maxBytes) throw FileFailure(Text(Tr(filetexts::kTooLarge)));
       bytes.resize(std::min<qint64>(maxBytes + 1, got * 2 + 1));
     }
     const ssize_t n = ::read(fd.Get(), bytes.data() + got, static_cast<std::size_t>(bytes.size() - got));
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw FileFailure(Describe(filetexts::kCannotRead, Cause(errno)));
+      throw FileFailure(Describe(Tr(filetexts::kCannotRead), Cause(errno)));
     }
     if (n == 0) break;
     got += n;
   }
-  if (got > maxBytes) throw FileFailure(Text(filetexts::kTooLarge));
+  if (got > maxBytes) throw FileFailure(Text(Tr(filetexts::kTooLarge)));
   bytes.resize(got);
   return bytes;
 }
@@ -634,18 +634,18 @@ QString ReplaceFile(const FilePath& path, QByteArrayView bytes) {
   try {
     return Replace(path.native, bytes);
   } catch (const std::bad_alloc&) {
-    return Text(filetexts::kOutOfMemory);
+    return Text(Tr(filetexts::kOutOfMemory));
   }
 }
 
 std::string WriteFailureMessage(const FilePath& path, const QString& failure) {
-  std::string message(filetexts::kWriteFailed1);
+  std::string message(Tr(filetexts::kWriteFailed1));
   message += path.shown;
-  message += filetexts::kWriteFailed2;
+  message += Tr(filetexts::kWriteFailed2);
   return JoinMessage(message, failure);
 }
 
-std::string_view WriteFailureTitle() { return filetexts::kWriteTitle; }
+std::string_view WriteFailureTitle() { return Tr(filetexts::kWriteTitle); }
 
 void WriteText(const FilePath& path, const QString& text, MessageBoxes& boxes) {
   boxes.SetBusy(true);
@@ -655,12 +655,12 @@ void WriteText(const FilePath& path, const QString& text, MessageBoxes& boxes) {
     bytes.append("\r\n", 2);
     failure = Replace(path.native, bytes);
   } catch (const std::bad_alloc&) {
-    failure = Text(filetexts::kOutOfMemory);
+    failure = Text(Tr(filetexts::kOutOfMemory));
   }
   boxes.SetBusy(false);
   if (failure.isEmpty()) return;
   boxes.Message(WriteFailureMessage(path, failure), Icon::Exclamation, Buttons::Ok,
-                std::string(filetexts::kWriteTitle));
+                std::string(Tr(filetexts::kWriteTitle)));
 }
 
 }  // namespace shm

@@ -61,19 +61,19 @@ private:
 
 bool QtClipboard::PutImage(const QImage &picture, std::string &error) {
   if (picture.isNull()) {
-    error = platform_texts::kNoPicture;
+    error = Tr(platform_texts::kNoPicture);
     return false;
   }
   QClipboard *clipboard = QGuiApplication::clipboard();
   if (clipboard == nullptr) {
-    error = platform_texts::kNoClipboard;
+    error = Tr(platform_texts::kNoClipboard);
     return false;
   }
   QByteArray png;
   {
     QBuffer buffer(&png);
     if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG")) {
-      error = platform_texts::kClipboardRefused;
+      error = Tr(platform_texts::kClipboardRefused);
       return false;
     }
   }
@@ -82,7 +82,7 @@ bool QtClipboard::PutImage(const QImage &picture, std::string &error) {
   // picture afterwards refused it.
   const QMimeData *held = clipboard->mimeData();
   if (held == nullptr || !held->hasImage()) {
-    error = platform_texts::kClipboardRefused;
+    error = Tr(platform_texts::kClipboardRefused);
     return false;
   }
   return true;

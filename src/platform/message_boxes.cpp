@@ -39,7 +39,7 @@ QtMessageBoxes::~QtMessageBoxes() {
 
 Answer QtMessageBoxes::Message(const std::string& text, Icon icon, Buttons buttons,
                                const std::string& title) {
-  const QString caption = Text(title.empty() ? texts::kAppTitle : std::string_view(title));
+  const QString caption = Text(title.empty() ? Tr(texts::kAppTitle) : std::string_view(title));
   // Texts join CR LF pairs; names come from files, so nothing is read as markup.
   QString body = Text(text);
   body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -52,13 +52,13 @@ Answer QtMessageBoxes::Message(const std::string& text, Icon icon, Buttons butto
   if (buttons == Buttons::YesNo) {
     yes = box.addButton(QMessageBox::Yes);
     no = box.addButton(QMessageBox::No);
-    yes->setText(Text(platform_texts::kYes));
-    no->setText(Text(platform_texts::kNo));
+    yes->setText(Text(Tr(platform_texts::kYes)));
+    no->setText(Text(Tr(platform_texts::kNo)));
     box.setDefaultButton(yes);
     box.setEscapeButton(no);
   } else {
     QPushButton* ok = box.addButton(QMessageBox::Ok);
-    ok->setText(Text(platform_texts::kOk));
+    ok->setText(Text(Tr(platform_texts::kOk)));
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
   }

@@ -72,11 +72,11 @@ void Preferences::SetMessages(MessageBoxes* boxes) { boxes_ = boxes; }
 void Preferences::ReportLoadProblem() {
   if (loadProblem_.isEmpty() || loadProblemTold_ || boxes_ == nullptr) return;
   loadProblemTold_ = true;
-  std::string message(platform_texts::kPreferencesNotRead1);
+  std::string message(Tr(platform_texts::kPreferencesNotRead1));
   message += shm::FilePath(path_).shown;
-  message += platform_texts::kPreferencesNotRead2;
+  message += Tr(platform_texts::kPreferencesNotRead2);
   boxes_->Message(JoinMessage(message, loadProblem_), Icon::Exclamation, Buttons::Ok,
-                  platform_texts::kReadTitle);
+                  std::string(Tr(platform_texts::kReadTitle)));
 }
 
 bool Preferences::Contains(const QString& key) const { return values_.count(key) != 0; }

@@ -25,6 +25,8 @@ inline QString ColourBlindPalette() { return QStringLiteral("board/colourBlindPa
 inline QString DangerMarks() { return QStringLiteral("board/dangerMarks"); }
 // Who plays slot `index` (0 to 7) of the options window.
 inline QString WhoPlays(int index) { return QStringLiteral("players/computer%1").arg(index + 1); }
+// The language the players chose in the menus ("ru", "en"); none: the system's.
+inline QString Language() { return QStringLiteral("ui/language"); }
 }  // namespace prefkeys
 
 // Preferences that race.cfg does not hold (the last folder of the file dialogs, the board's

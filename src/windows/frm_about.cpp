@@ -18,11 +18,11 @@ frmAbout::frmAbout(QWidget* parent)
   UseDesignFonts(this);
   FinishSmallWindow(this);
 
-  setWindowTitle(Text(optiontexts::kAboutCaption) + Text(texts::kAppTitle));
-  ui_->lblVersion->setText(Text(optiontexts::kAboutVersion1) +
+  setWindowTitle(Text(Tr(optiontexts::kAboutCaption)) + Text(Tr(texts::kAppTitle)));
+  ui_->lblVersion->setText(Text(Tr(optiontexts::kAboutVersion1)) +
                            QString::number(texts::kVersionMajor) +
-                           Text(optiontexts::kAboutVersion2) + QString::number(texts::kRevision));
-  ui_->lblDisclaimer->setText(Text(optiontexts::kDisclaimer));
+                           Text(Tr(optiontexts::kAboutVersion2)) + QString::number(texts::kRevision));
+  ui_->lblDisclaimer->setText(Text(Tr(optiontexts::kDisclaimer)));
 
   connect(ui_->cmdOK, &QPushButton::clicked, this, &QWidget::close);
 }

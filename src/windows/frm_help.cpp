@@ -20,7 +20,7 @@ frmHelp::frmHelp(QWidget* parent)
   // The text box shows lines, not line ends: every CR LF of the text becomes a line break, so
   // the last line is followed by an empty one, as in a box that holds the text as it is. What
   // is new follows the text as it always was, after an empty line.
-  QString text = Text(helptext::kHelpText) + QStringLiteral("\r\n") + Text(helptext::kNewHelpText);
+  QString text = Text(Tr(helptext::kHelpText)) + QStringLiteral("\r\n") + Text(Tr(helptext::kNewHelpText));
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   ui_->Text1->setPlainText(text);
 

@@ -47,7 +47,7 @@ int Round(double v) { return static_cast<int>(std::lround(v)); }
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::frmMain>()) {
   ui_->setupUi(this);
-  setWindowTitle(Text(texts::kWindowCaption));
+  setWindowTitle(Text(Tr(texts::kWindowCaption)));
   setWindowIcon(QIcon(QStringLiteral(":/images/icon.svg")));
 
   const QFont font = LabelFont();
@@ -60,7 +60,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui
     place.label->setFont(font);
     place.label->setText(QString());
   }
-  ui_->lblMes->setText(Text(texts::kInitialCommentary));
+  ui_->lblMes->setText(Text(Tr(texts::kInitialCommentary)));
 
   pause_.setObjectName(QStringLiteral("Pause"));
   pause_.setInterval(kPauseMs);

@@ -8,7 +8,9 @@
 #include "engine/window_ops.h"
 #include "windows/board_view.h"
 
+class QActionGroup;
 class QLabel;
+class QMenu;
 class QKeyEvent;
 namespace Ui {
 class frmMain;
@@ -36,6 +38,9 @@ class frmMain final : public QMainWindow {
   QTimer* TargTimer() { return &targTimer_; }
   // «Сервис»: the checkable entry that marks the dangerous nodes of the target frame.
   QAction* DangerMarksAction() const { return dangerMarks_; }
+  // «Сервис» → "Язык / Language": one checkable entry per language, the language's code in its
+  // data ("ru", "en"; empty: the system's).
+  QActionGroup* LanguageActions() const { return languages_; }
 
   // Outer width and height of the window when maximised, in twips.
   TwipSize MaximisedOuterSize() const;
@@ -81,6 +86,7 @@ class frmMain final : public QMainWindow {
   void AddShortcuts();
   void LeaveMenuBarWithItsMenus();
   void AddServiceEntries();
+  void AddLanguageEntries(QMenu* service);
   // Keys for the menus whatever the layout: F10, Alt with the physical key of a Cyrillic
   // mnemonic, Ctrl with the physical key of a Latin shortcut. True when the key was used.
   bool MenuKey(QWidget* target, const QKeyEvent& event);
@@ -98,6 +104,7 @@ class frmMain final : public QMainWindow {
   QSize restored_;
   QAction* fullScreen_ = nullptr;
   QAction* dangerMarks_ = nullptr;
+  QActionGroup* languages_ = nullptr;
 };
 
 }  // namespace shm

@@ -1,12 +1,15 @@
 // The race window's shortcuts and menu entries beyond the form's menus, and the keys that
 // reach the menus whatever keyboard layout is active.
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
+#include <array>
+#include <utility>
 
 #include "frm_main.h"
 #include "ui_frm_main.h"
@@ -17,15 +20,15 @@ namespace shm {
 
 namespace {
 
-const char16_t kFullScreen[] = u"Во весь экран";
-const char16_t kZoomIn[] = u"Крупнее";
-const char16_t kZoomOut[] = u"Мельче";
-const char16_t kZoomReset[] = u"Обычный размер";
-const char16_t kZoomFit[] = u"По размеру окна";
-const char16_t kColourBlind[] = u"Палитра для дальтоников";
-const char16_t kDangerMarks[] = u"Отмечать опасные узлы";
-const char16_t kDangerMarksTip[] =
-    u"Крестик: из узла уже не уйти от вылета с поля. Кружок: узел сшибает другого игрока.";
+constexpr char kFullScreen[] = QT_TRANSLATE_NOOP("frmMain", "Во весь экран");
+constexpr char kZoomIn[] = QT_TRANSLATE_NOOP("frmMain", "Крупнее");
+constexpr char kZoomOut[] = QT_TRANSLATE_NOOP("frmMain", "Мельче");
+constexpr char kZoomReset[] = QT_TRANSLATE_NOOP("frmMain", "Обычный размер");
+constexpr char kZoomFit[] = QT_TRANSLATE_NOOP("frmMain", "По размеру окна");
+constexpr char kColourBlind[] = QT_TRANSLATE_NOOP("frmMain", "Палитра для дальтоников");
+constexpr char kDangerMarks[] = QT_TRANSLATE_NOOP("frmMain", "Отмечать опасные узлы");
+constexpr char kSystemLanguage[] = QT_TRANSLATE_NOOP("frmMain", "Как в системе");
+constexpr char kDangerMarksTip[] = QT_TRANSLATE_NOOP("frmMain", "Крестик: из узла уже не уйти от вылета с поля. Кружок: узел сшибает другого игрока.");
 
 // The mnemonic letter of a menu text ("З&акрыть": а), lower case; a null character for none.
 QChar Mnemonic(const QString& text) {
@@ -64,8 +67,8 @@ void frmMain::AddServiceEntries() {
   QMenu* service = ui_->mnuOptions;
   BoardView* board = ui_->board;
   service->addSeparator();
-  const auto add = [&](const char16_t* text, const char* name, QList<QKeySequence> keys) {
-    QAction* a = service->addAction(QString::fromUtf16(text));
+  const auto add = [&](const char* text, const char* name, QList<QKeySequence> keys) {
+    QAction* a = service->addAction(QCoreApplication::translate("frmMain", text));
     a->setObjectName(QString::fromLatin1(name));
     a->setShortcuts(keys);
     return a;
@@ -83,7 +86,7 @@ void frmMain::AddServiceEntries() {
   connect(fit, &QAction::triggered, board, &BoardView::SetFitToWindow);
   connect(board, &BoardView::zoomChanged, fit, [fit](double, bool fitted) { fit->setChecked(fitted); });
   service->addSeparator();
-  fullScreen_ = service->addAction(QString::fromUtf16(kFullScreen));
+  fullScreen_ = service->addAction(QCoreApplication::translate("frmMain", kFullScreen));
   fullScreen_->setObjectName(QStringLiteral("mnuItemFullScreen"));
   fullScreen_->setCheckable(true);
   fullScreen_->setShortcut(QKeySequence(Qt::Key_F11));
@@ -95,8 +98,29 @@ void frmMain::AddServiceEntries() {
   // What it does is the host's: the rules compute the marks.
   dangerMarks_ = add(kDangerMarks, "mnuItemDangerMarks", {});
   dangerMarks_->setCheckable(true);
-  dangerMarks_->setToolTip(QString::fromUtf16(kDangerMarksTip));
-  dangerMarks_->setStatusTip(QString::fromUtf16(kDangerMarksTip));
+  dangerMarks_->setToolTip(QCoreApplication::translate("frmMain", kDangerMarksTip));
+  dangerMarks_->setStatusTip(QCoreApplication::translate("frmMain", kDangerMarksTip));
+  AddLanguageEntries(service);
+}
+
+void frmMain::AddLanguageEntries(QMenu* service) {
+  // The menu reads the same in every language, and each language is named in itself, so that
+  // whoever reads one of them finds their own.
+  QMenu* menu = service->addMenu(QStringLiteral("Язык / Language"));
+  menu->menuAction()->setObjectName(QStringLiteral("mnuLanguage"));
+  languages_ = new QActionGroup(menu);
+  const std::array<std::pair<QString, QString>, 3> entries = {{
+      {QString(), QCoreApplication::translate("frmMain", kSystemLanguage)},
+      {QStringLiteral("ru"), QStringLiteral("Русский")},
+      {QStringLiteral("en"), QStringLiteral("English")},
+  }};
+  for (const auto& [code, name] : entries) {
+    QAction* a = menu->addAction(name);
+    a->setObjectName(QStringLiteral("mnuLanguage_") + (code.isEmpty() ? QStringLiteral("system") : code));
+    a->setData(code);
+    a->setCheckable(true);
+    languages_->addAction(a);
+  }
 }
 
 // A menu of the bar that closes without another opening in its place (Esc, a click elsewhere)

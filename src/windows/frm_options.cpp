@@ -111,7 +111,7 @@ frmOptions::~frmOptions() {
 }
 
 void frmOptions::Load(frmSplash* shown) {
-  setWindowTitle(Text(texts::kAppTitle));
+  setWindowTitle(Text(Tr(texts::kAppTitle)));
   state_.GamerCount = 2;
   cfgPath_ = startCfgPath_;
   state_.Placed = false;
@@ -127,7 +127,7 @@ void frmOptions::Load(frmSplash* shown) {
 
 void frmOptions::ShowAfterSplash() {
   BringToFront(*this);
-  ui_->lblBuild->setText(Text(optiontexts::kBuild) + QString::number(texts::kRevision));
+  ui_->lblBuild->setText(Text(Tr(optiontexts::kBuild)) + QString::number(texts::kRevision));
 }
 
 void frmOptions::ShowOptions(bool visible) {
@@ -221,7 +221,7 @@ void frmOptions::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  if (state_.AdvOn && boxes_.Message(std::string(optiontexts::kExitQuestion), Icon::Information,
+  if (state_.AdvOn && boxes_.Message(std::string(Tr(optiontexts::kExitQuestion)), Icon::Information,
                                      Buttons::YesNo) != Answer::Yes) {
     event->ignore();
     return;

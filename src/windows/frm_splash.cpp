@@ -73,9 +73,9 @@ void frmSplash::BuildControls() {
     label->adjustSize();
   }
   const int versionRight = ui_->lblVersion->geometry().right();
-  ui_->lblVersion->setText(Text(optiontexts::kSplashVersion1) +
+  ui_->lblVersion->setText(Text(Tr(optiontexts::kSplashVersion1)) +
                            QString::number(texts::kVersionMajor) +
-                           Text(optiontexts::kSplashVersion2) + QString::number(texts::kRevision));
+                           Text(Tr(optiontexts::kSplashVersion2)) + QString::number(texts::kRevision));
   ui_->lblVersion->adjustSize();
   QRect version = ui_->lblVersion->geometry();
   version.moveRight(versionRight);

@@ -2,12 +2,14 @@
 
 #include <string_view>
 
+#include "engine/text_translation.h"
+
 // The help window's text, byte for byte: 43 lines, each ended by CR LF, trailing blanks
 // kept (they are part of the text that is selected and copied).
 namespace shm::helptext {
 
 inline constexpr std::string_view kHelpText =
-    "Общие положения\r\n"
+    QT_TRANSLATE_NOOP("Texts", "Общие положения\r\n"
     "====================\r\n"
     "Игра Зигзаги 2000 Шмякалки предназначена для любителей острых ощущений.\r\n"
     "В игру могут играть от 2 до 8 человек.\r\n"
@@ -49,14 +51,14 @@ inline constexpr std::string_view kHelpText =
     "ничный вектор (по горизонтали) к оси поля.  \r\n"
     "2) Если игрок попадает на ось поля (середина), силы со стороны поля на него не действуют.\r\n"
     "3) Прибавляемый единичный вектор может быть только горизонтальным, т.е. по вертикали\r\n"
-    "поле не действует! Будьте внимательны и не удивляйтесь, если вы это не поняли!\r\n";
+    "поле не действует! Будьте внимательны и не удивляйтесь, если вы это не поняли!\r\n");
 
 inline constexpr int kHelpLines = 43;
 
 // What the game can do beyond the text above, in the same manner: shown after it, separated by
 // an empty line. Each line ended by CR LF.
 inline constexpr std::string_view kNewHelpText =
-    "Что нового\r\n"
+    QT_TRANSLATE_NOOP("Texts", "Что нового\r\n"
     "====================\r\n"
     "Всё, что описано выше, осталось как было. Кроме того, в игре появилось следующее.\r\n"
     "\r\n"
@@ -103,6 +105,6 @@ inline constexpr std::string_view kNewHelpText =
     "показывает все четыре варианта. Выбор запоминается.\r\n"
     "1) Компьютер уровня 1 не вылетает с поля, если этого можно избежать.\r\n"
     "2) Компьютер уровня 2 не попадает туда, откуда уже не уйти от вылета, если есть выбор.\r\n"
-    "3) Компьютер уровня 3 думает на три своих хода вперёд.\r\n";
+    "3) Компьютер уровня 3 думает на три своих хода вперёд.\r\n");
 
 }  // namespace shm::helptext

@@ -1,6 +1,7 @@
 #include "race_window_host.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
@@ -16,7 +17,9 @@ namespace shm {
 
 namespace {
 
-constexpr char kNoRaceWindow[] = "Окно гонки закрыто.";
+constexpr char kNoRaceWindow[] = QT_TRANSLATE_NOOP("RaceWindowHost", "Окно гонки закрыто.");
+constexpr char kLanguageNextStart[] =
+    QT_TRANSLATE_NOOP("RaceWindowHost", "Выбранный язык будет включён при следующем запуске игры.");
 
 // A label repaints only when its text really changes: the survivors and the caption are set
 // after every move, and mostly to what they already say.
@@ -86,6 +89,24 @@ void RaceWindowHost::OpenWindow() {
     danger->setChecked(race_ && race_->State().DangerOn);
     connect(danger, &QAction::triggered, this, &RaceWindowHost::SetDangerMarks);
   }
+  if (QActionGroup* languages = w->LanguageActions()) {
+    const QString chosen = preferences_ ? preferences_->Text(prefkeys::Language()) : QString();
+    for (QAction* a : languages->actions()) a->setChecked(a->data().toString() == chosen);
+    connect(languages, &QActionGroup::triggered, this,
+            [this](QAction* a) { ChooseLanguage(a->data().toString()); });
+  }
+}
+
+void RaceWindowHost::ChooseLanguage(const QString& language) {
+  if (!preferences_ || preferences_->Text(prefkeys::Language()) == language) return;
+  if (language.isEmpty())
+    preferences_->Remove(prefkeys::Language());
+  else
+    preferences_->SetValue(prefkeys::Language(), language);
+  preferences_->Sync();
+  // The windows keep the language they were made in; the next start speaks the chosen one.
+  messages_.Message(QCoreApplication::translate("RaceWindowHost", kLanguageNextStart).toStdString(),
+                    Icon::Information, Buttons::Ok, std::string());
 }
 
 void RaceWindowHost::SetPreferences(Preferences* preferences) {
@@ -281,7 +302,7 @@ void RaceWindowHost::ShowField(const FieldRect& field) {
 
 bool RaceWindowHost::PictureToClipboard(std::string& error) {
   if (!window_) {
-    error = kNoRaceWindow;
+    error = QCoreApplication::translate("RaceWindowHost", kNoRaceWindow).toStdString();
     return false;
   }
   return clipboard_.PutImage(window_->Board()->VisiblePicture(), error);

@@ -99,6 +99,8 @@ class RaceWindowHost final : public QObject, public RaceWindowOps {
   void Dispose();
   void ApplyPreferences(frmMain* window);
   void ReadDangerOn();
+  // Remembers the language chosen in the menus (empty: the system's) for the next start.
+  void ChooseLanguage(const QString& language);
 
   MessageBoxes& messages_;
   Clipboard& clipboard_;

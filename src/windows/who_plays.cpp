@@ -1,5 +1,6 @@
 #include "windows/who_plays.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 #include <QActionGroup>
@@ -17,24 +18,24 @@ namespace shm {
 
 namespace {
 
-const char16_t kPerson[] = u"Человек";
-const char16_t kComputerLevel[] = u"Компьютер, уровень %1";
-const char16_t kWhoPlays[] = u"Игрок %1: %2.\nЩелчок или пробел: следующий выбор "
-                             u"(человек, компьютер уровня 1, 2, 3); цифры 0-3 выбирают сразу.";
-const char16_t kAccessibleName[] = u"Кто играет за игрока %1";
+constexpr char kPerson[] = QT_TRANSLATE_NOOP("frmOptions", "Человек");
+constexpr char kComputerLevel[] = QT_TRANSLATE_NOOP("frmOptions", "Компьютер, уровень %1");
+constexpr char kWhoPlays[] = QT_TRANSLATE_NOOP("frmOptions", "Игрок %1: %2.\nЩелчок или пробел: следующий выбор "
+                             "(человек, компьютер уровня 1, 2, 3); цифры 0-3 выбирают сразу.");
+constexpr char kAccessibleName[] = QT_TRANSLATE_NOOP("frmOptions", "Кто играет за игрока %1");
 
 }  // namespace
 
 WhoPlaysBox::WhoPlaysBox(int slot, QWidget* parent) : QWidget(parent), slot_(slot) {
   setFocusPolicy(Qt::StrongFocus);
   setCursor(Qt::PointingHandCursor);
-  setAccessibleName(QString::fromUtf16(kAccessibleName).arg(slot_));
+  setAccessibleName(QCoreApplication::translate("frmOptions", kAccessibleName).arg(slot_));
   UpdateTexts();
 }
 
 QString WhoPlaysBox::LevelText(int level) {
-  if (level <= 0 || level > kMaxComputerLevel) return QString::fromUtf16(kPerson);
-  return QString::fromUtf16(kComputerLevel).arg(level);
+  if (level <= 0 || level > kMaxComputerLevel) return QCoreApplication::translate("frmOptions", kPerson);
+  return QCoreApplication::translate("frmOptions", kComputerLevel).arg(level);
 }
 
 void WhoPlaysBox::SetLevel(int level) {
@@ -53,7 +54,7 @@ void WhoPlaysBox::Choose(int level) {
 
 void WhoPlaysBox::UpdateTexts() {
   const QString what = LevelText(level_);
-  setToolTip(QString::fromUtf16(kWhoPlays).arg(slot_).arg(what.toLower()));
+  setToolTip(QCoreApplication::translate("frmOptions", kWhoPlays).arg(slot_).arg(what.toLower()));
   setAccessibleDescription(what);
 }
 

@@ -22,6 +22,9 @@ for c in $components; do
     *) fail "no package known for the Qt component $c: add it here and to scripts/deps" ;;
   esac
 done
+# lupdate and lrelease, which the build finds as programs.
+grep -rqE --include=CMakeLists.txt --include="*.cmake" "find_program\(SHM_(LUPDATE|LRELEASE)" "$root/src" &&
+  needed+=(qt6-l10n-tools)
 want=$(printf '%s\n' "${needed[@]}" | sort -u)
 have=$(grep -E '^qt6-.*-dev$|^qt6-l10n-tools$' <<<"$list" | sort -u)
 [ "$want" = "$have" ] ||

@@ -79,7 +79,7 @@ class PlatformServicesTest : public QObject {
 
 void PlatformServicesTest::initTestCase() {
   SetApplicationIdentity();
-  QVERIFY(InstallQtTranslation(*qApp));
+  QVERIFY(InstallQtTranslation(*qApp, QStringLiteral("ru")));
   // Qt's own dialogs speak Russian from now on.
   QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Да"));
 }
