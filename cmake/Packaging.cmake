@@ -44,8 +44,15 @@ foreach(doc "assets/shmyakalki.6" "assets/debian/changelog")
     DEPENDS "${PROJECT_SOURCE_DIR}/${doc}" VERBATIM)
   list(APPEND shm_docs "${CMAKE_BINARY_DIR}/doc/${name}.gz")
 endforeach()
+# The man page in Russian, where man finds it for a Russian locale.
+add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/doc/ru/shmyakalki.6.gz"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/doc/ru"
+  COMMAND "${SHM_GZIP}" -9nc "${PROJECT_SOURCE_DIR}/assets/shmyakalki.ru.6" > "${CMAKE_BINARY_DIR}/doc/ru/shmyakalki.6.gz"
+  DEPENDS "${PROJECT_SOURCE_DIR}/assets/shmyakalki.ru.6" VERBATIM)
+list(APPEND shm_docs "${CMAKE_BINARY_DIR}/doc/ru/shmyakalki.6.gz")
 add_custom_target(shm_docs ALL DEPENDS ${shm_docs})
 install(FILES "${CMAKE_BINARY_DIR}/doc/shmyakalki.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
+install(FILES "${CMAKE_BINARY_DIR}/doc/ru/shmyakalki.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/ru/man6")
 install(FILES "${CMAKE_BINARY_DIR}/doc/changelog.gz" "${PROJECT_SOURCE_DIR}/assets/debian/copyright"
         DESTINATION "${shm_docdir}")
 
@@ -61,7 +68,7 @@ set(CPACK_PACKAGE_DESCRIPTION
 of the numeric keypad, adds its unit vector to the dot's velocity and moves.
 Leave the board and you are out; land on another player's dot and that player
 is out. The last one left wins. Races can be saved and opened again; the board
-size and a magnetic field can be set. The game speaks Russian.")
+size and a magnetic field can be set. The game speaks Russian and English.")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

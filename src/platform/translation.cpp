@@ -21,10 +21,17 @@ QString& Current() {
   return language;
 }
 
+QTranslator*& Installed() {
+  static QTranslator* translator = nullptr;
+  return translator;
+}
+
 // The rules' texts, looked up in the installed translations; each is made once and kept, so
 // the views handed out stay valid for the run.
 class QtTextTranslator final : public TextTranslator {
  public:
+  void Clear() { cache_.clear(); }
+
   std::string_view Translate(std::string_view source) override {
     if (source.empty()) return source;
     auto it = cache_.find(source);
@@ -77,14 +84,23 @@ bool LoadGameTranslation(QTranslator& translator, const QString& language) {
 }
 
 void InstallGameTranslation(QCoreApplication& app, const QString& language) {
+  static QtTextTranslator texts;
+  if (QTranslator* earlier = Installed()) {
+    QCoreApplication::removeTranslator(earlier);
+    delete earlier;
+    Installed() = nullptr;
+  }
+  SetTextTranslator(nullptr);
+  texts.Clear();
+  Current() = kRussian;
   auto* translator = new QTranslator(&app);
   if (!LoadGameTranslation(*translator, language) ||
       !QCoreApplication::installTranslator(translator)) {
     delete translator;
     return;
   }
+  Installed() = translator;
   Current() = language;
-  static QtTextTranslator texts;
   SetTextTranslator(&texts);
 }
 

@@ -26,7 +26,8 @@ QString StartLanguage();
 bool LoadGameTranslation(QTranslator& translator, const QString& language);
 
 // Installs the game's translation for `language`: the forms' and windows' texts, and the
-// rules' and files' texts through the engine's translator. Nothing for Russian.
+// rules' and files' texts through the engine's translator, in place of the one installed
+// before. Nothing for Russian. Windows made before keep their texts.
 void InstallGameTranslation(QCoreApplication& app, const QString& language);
 
 // Installs Qt's own translation for `language` (the standard buttons and file dialogs); false

@@ -24,7 +24,8 @@ foreach(test options_window_test start_up_test info_windows_test file_dialogs_te
 endforeach()
 
 # The options window and the field dialog at three scales of the screen.
-add_executable(window_scale_test ${CMAKE_CURRENT_LIST_DIR}/window_scale_test.cpp)
+add_executable(window_scale_test ${CMAKE_CURRENT_LIST_DIR}/window_scale_test.cpp
+                                 ${CMAKE_CURRENT_LIST_DIR}/test_language.cpp)
 set_target_properties(window_scale_test PROPERTIES AUTOMOC ON)
 target_link_libraries(window_scale_test PRIVATE shm_option_window_fakes)
 shm_qt_strict(window_scale_test)
@@ -77,3 +78,27 @@ target_compile_definitions(mime_type_test PRIVATE
   SHM_MIME_XML="${PROJECT_SOURCE_DIR}/assets/org.quorvane.Shmyakalki.mime.xml")
 shm_qt_strict(mime_type_test)
 add_test(NAME mime_type_test COMMAND mime_type_test)
+
+# The same windows in English: every English text whole at the designed places too.
+foreach(scale 1 1.5 2)
+  add_test(NAME window_scale_test_en_${scale} COMMAND window_scale_test)
+  set_tests_properties(window_scale_test_en_${scale} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=${scale};SHM_TEST_LANGUAGE=en"
+    LABELS "windows;gui")
+endforeach()
+foreach(scale 1 2)
+  add_test(NAME window_scale_test_en_no_condensed_${scale} COMMAND window_scale_test)
+  set_tests_properties(window_scale_test_en_no_condensed_${scale} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=${scale};SHM_TEST_LANGUAGE=en;SHM_NO_CONDENSED_FACE=1;FONTCONFIG_FILE=${PROJECT_SOURCE_DIR}/tests/data/fonts/no_condensed.conf"
+    LABELS "windows;gui")
+endforeach()
+
+# The game in each of its languages: the choice, every window, a whole race, the command line.
+add_executable(languages_test ${CMAKE_CURRENT_LIST_DIR}/languages_test.cpp)
+set_target_properties(languages_test PROPERTIES AUTOMOC ON)
+target_link_libraries(languages_test PRIVATE shm_option_window_fakes shm_scripted_services shm_app)
+shm_qt_strict(languages_test)
+add_test(NAME languages_test COMMAND languages_test)
+set_tests_properties(languages_test PROPERTIES
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+  LABELS "windows;gui")
