@@ -890,11 +890,11 @@ the right mouse button shows all four choices. The choice is remembered.<byte va
     </message>
     <message>
         <source>Количество строк:</source>
-        <translation>Rows:</translation>
+        <translation>Board rows:</translation>
     </message>
     <message>
         <source>Количество столбцов:</source>
-        <translation>Columns:</translation>
+        <translation>Board columns:</translation>
     </message>
     <message>
         <source>Поле на весь экран</source>

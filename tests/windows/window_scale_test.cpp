@@ -280,7 +280,8 @@ void WindowScaleTest::fieldFramesAsDesigned() {
   QVERIFY(QTest::qWaitForWindowExposed(more));
   auto* box = more->findChild<QGroupBox*>(frame);
   QVERIFY(box != nullptr);
-  QCOMPARE(box->title(), caption);
+  // The designed caption, in the language the test runs in.
+  QCOMPARE(box->title(), QCoreApplication::translate("frmMore", caption.toUtf8().constData()));
   QCOMPARE(box->geometry(), px(place));
   for (const auto& [name, twips] : options) {
     auto* option = box->findChild<QRadioButton*>(name);
