@@ -1007,7 +1007,7 @@ Click or space: the next choice (person, computer of level 1, 2, 3); digits 0-3 
     </message>
     <message>
         <source>без поддержки сети</source>
-        <translation>no network support</translation>
+        <translation>offline edition</translation>
     </message>
     <message>
         <source>Версия </source>
