@@ -113,7 +113,7 @@ Arguments:
     </message>
     <message>
         <source> был заб{ы/и}т...</source>
-        <translation> got whacked (and forgotten)...</translation>
+        <translation> is history...</translation>
     </message>
     <message>
         <source>Вы забили игрока </source>
@@ -261,7 +261,7 @@ If you answer yes, you go back to the options screen.</translation>
     </message>
     <message>
         <source> забивает на всех!</source>
-        <translation> doesn&apos;t give a hoot about anyone!</translation>
+        <translation> couldn&apos;t care less!</translation>
     </message>
     <message>
         <source> пошел мочить(ся)</source>
@@ -281,7 +281,7 @@ If you answer yes, you go back to the options screen.</translation>
     </message>
     <message>
         <source>Куда прешь, </source>
-        <translation>Where d&apos;you think you&apos;re going, </translation>
+        <translation>Where ya going, </translation>
     </message>
     <message>
         <source>?</source>
@@ -293,7 +293,7 @@ If you answer yes, you go back to the options screen.</translation>
     </message>
     <message>
         <source> бросает горшки! Берегись!</source>
-        <translation> is throwing flowerpots! Heads up!</translation>
+        <translation> throws pots! Heads up!</translation>
     </message>
     <message>
         <source>Горшок </source>
@@ -590,10 +590,10 @@ Controls<byte value="xd"/>
 - the keypad keys with Numlock off: Home - 7, Up - 8,<byte value="xd"/>
 PgUp - 9, Left - 4, the middle key - 5, Right - 6, End - 1, Down - 2, PgDn - 3;<byte value="xd"/>
 - the arrows: Up - 8, Down - 2, Left - 4, Right - 6;<byte value="xd"/>
-- the letters under your left hand in any layout: Q W E - 7 8 9, A S D - 4 5 6, Z X C - 1 2 3;<byte value="xd"/>
+- letters under the left hand, any layout: Q W E - 7 8 9, A S D - 4 5 6, Z X C - 1 2 3;<byte value="xd"/>
 - a mouse click on a node inside the red square: the player moves there.<byte value="xd"/>
-2. When placing players by hand, a click moves the cursor to a node, a double click places the<byte value="xd"/>
-player, like the Enter key.<byte value="xd"/>
+2. When placing players by hand, a click moves the cursor to a node, a double click<byte value="xd"/>
+places the player, like the Enter key.<byte value="xd"/>
 3. Ctrl+S - save the race, Ctrl+O - load a race, Ctrl+W - close the race,<byte value="xd"/>
 F1 - help, F10 - menu, F11 - &quot;Full screen&quot; in the &quot;Tools&quot; menu.<byte value="xd"/>
 <byte value="xd"/>
@@ -622,10 +622,10 @@ Computer players<byte value="xd"/>
 ====================<byte value="xd"/>
 The computer can play for any player. Next to each player&apos;s name in the options window<byte value="xd"/>
 there is an icon: a little man - a person plays, a screen with a digit - the computer of<byte value="xd"/>
-that level. A click or the space bar picks the next choice, the digits 0 - 3 pick at once,<byte value="xd"/>
+that level. A click or Space picks the next choice, the digits 0 - 3 pick at once,<byte value="xd"/>
 the right mouse button shows all four choices. The choice is remembered.<byte value="xd"/>
 1) A level 1 computer does not fly off the board if it can help it.<byte value="xd"/>
-2) A level 2 computer does not go where a crash off the board can no longer be escaped, if it has a choice.<byte value="xd"/>
+2) A level 2 computer, given a choice, keeps off nodes that can only end in a crash.<byte value="xd"/>
 3) A level 3 computer thinks three of its own moves ahead.<byte value="xd"/>
 </translation>
     </message>

@@ -13,7 +13,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
+#include <algorithm>
 #include <map>
+#include <string>
 #include <memory>
 
 #include "app/start.h"
@@ -23,6 +25,7 @@
 #include "race_window_fixture.h"
 #include "windows/frm_about.h"
 #include "windows/frm_help.h"
+#include "windows/help_text.h"
 #include "windows/frm_more.h"
 #include "windows/frm_splash.h"
 
@@ -125,6 +128,8 @@ class LanguagesTest : public QObject {
   void windowsSpeakTheLanguage();
   void wholeRace_data();
   void wholeRace();
+  void helpText_data();
+  void helpText();
   void commandLineHelp_data();
   void commandLineHelp();
   void choiceRemembered();
@@ -236,6 +241,31 @@ void LanguagesTest::wholeRace() {
   QCOMPARE(shown, messages);
   QCOMPARE(commentary, commentaryAtWin);
   QVERIFY2(titles.contains(caption), qPrintable(titles.join(QStringLiteral(" | "))));
+}
+
+void LanguagesTest::helpText_data() {
+  QTest::addColumn<QString>("language");
+  for (const QString& language : GameLanguages()) QTest::newRow(qPrintable(language)) << language;
+}
+
+// The help in each language is laid out as the designed one: as many lines in the designed
+// part, each ended by CR LF, and no line of the new part longer than the longest designed one.
+void LanguagesTest::helpText() {
+  QFETCH(QString, language);
+  InstallGameTranslation(*qApp, language);
+  const QString designed = QString::fromUtf8(std::string(Tr(helptext::kHelpText)));
+  const QString added = QString::fromUtf8(std::string(Tr(helptext::kNewHelpText)));
+  QVERIFY(designed.endsWith(QStringLiteral("\r\n")) && added.endsWith(QStringLiteral("\r\n")));
+  const QStringList designedLines = designed.chopped(2).split(QStringLiteral("\r\n"));
+  QCOMPARE(designedLines.size(), helptext::kHelpLines);
+  qsizetype longest = 0;
+  for (const QString& line : designedLines) longest = std::max(longest, line.size());
+  for (const QString& line : added.chopped(2).split(QStringLiteral("\r\n"))) {
+    QVERIFY2(line.size() <= longest, qPrintable(line));
+    QVERIFY2(!line.contains(QLatin1Char('\r')) && !line.contains(QLatin1Char('\n')),
+             qPrintable(line));
+  }
+  QCOMPARE(Cyrillic(designed + added), language == kRu);
 }
 
 void LanguagesTest::commandLineHelp_data() {
