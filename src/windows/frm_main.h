@@ -36,6 +36,9 @@ class frmMain final : public QMainWindow {
   QTimer* TargTimer() { return &targTimer_; }
   // «Сервис»: the checkable entry that marks the dangerous nodes of the target frame.
   QAction* DangerMarksAction() const { return dangerMarks_; }
+  // «Гонка»: take the last move back, and play it again.
+  QAction* UndoAction() const { return undo_; }
+  QAction* RedoAction() const { return redo_; }
 
   // Outer width and height of the window when maximised, in twips.
   TwipSize MaximisedOuterSize() const;
@@ -81,6 +84,7 @@ class frmMain final : public QMainWindow {
   void AddShortcuts();
   void LeaveMenuBarWithItsMenus();
   void AddServiceEntries();
+  void AddUndoEntries();
   // Keys for the menus whatever the layout: F10, Alt with the physical key of a Cyrillic
   // mnemonic, Ctrl with the physical key of a Latin shortcut. True when the key was used.
   bool MenuKey(QWidget* target, const QKeyEvent& event);
@@ -98,6 +102,8 @@ class frmMain final : public QMainWindow {
   QSize restored_;
   QAction* fullScreen_ = nullptr;
   QAction* dangerMarks_ = nullptr;
+  QAction* undo_ = nullptr;
+  QAction* redo_ = nullptr;
 };
 
 }  // namespace shm

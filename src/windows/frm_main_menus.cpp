@@ -23,6 +23,8 @@ const char16_t kZoomOut[] = u"Мельче";
 const char16_t kZoomReset[] = u"Обычный размер";
 const char16_t kZoomFit[] = u"По размеру окна";
 const char16_t kColourBlind[] = u"Палитра для дальтоников";
+const char16_t kUndoMove[] = u"Отменить ход";
+const char16_t kRedoMove[] = u"Вернуть ход";
 const char16_t kDangerMarks[] = u"Отмечать опасные узлы";
 const char16_t kDangerMarksTip[] =
     u"Крестик: из узла уже не уйти от вылета с поля. Кружок: узел сшибает другого игрока.";
@@ -97,6 +99,20 @@ void frmMain::AddServiceEntries() {
   dangerMarks_->setCheckable(true);
   dangerMarks_->setToolTip(QString::fromUtf16(kDangerMarksTip));
   dangerMarks_->setStatusTip(QString::fromUtf16(kDangerMarksTip));
+}
+
+void frmMain::AddUndoEntries() {
+  QMenu* game = ui_->mnuFile;
+  QAction* exit = ui_->mnuItemExit;
+  undo_ = new QAction(QString::fromUtf16(kUndoMove), this);
+  undo_->setObjectName(QStringLiteral("mnuItemUndo"));
+  undo_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  redo_ = new QAction(QString::fromUtf16(kRedoMove), this);
+  redo_->setObjectName(QStringLiteral("mnuItemRedo"));
+  redo_->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  game->insertAction(exit, undo_);
+  game->insertAction(exit, redo_);
+  game->insertSeparator(exit);
 }
 
 // A menu of the bar that closes without another opening in its place (Esc, a click elsewhere)

@@ -82,6 +82,14 @@ void RaceWindowHost::OpenWindow() {
     if (race_) race_->BlinkTick();
   });
   ApplyPreferences(w);
+  if (QAction* undo = w->UndoAction())
+    connect(undo, &QAction::triggered, this, [this] {
+      if (race_) race_->Undo();
+    });
+  if (QAction* redo = w->RedoAction())
+    connect(redo, &QAction::triggered, this, [this] {
+      if (race_) race_->Redo();
+    });
   if (QAction* danger = w->DangerMarksAction()) {
     danger->setChecked(race_ && race_->State().DangerOn);
     connect(danger, &QAction::triggered, this, &RaceWindowHost::SetDangerMarks);
@@ -172,6 +180,12 @@ void RaceWindowHost::ShowOptions(bool visible) {
 }
 
 // ---------------------------------------------------------------- the picture
+
+std::uint32_t RaceWindowHost::MoveMark() { return window_ ? window_->Board()->MoveMark() : 0; }
+
+bool RaceWindowHost::BackToMark(std::uint32_t mark) {
+  return window_ && window_->Board()->BackToMark(mark);
+}
 
 void RaceWindowHost::ClearPicture() {
   if (!window_) return;

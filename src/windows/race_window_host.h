@@ -83,6 +83,9 @@ class RaceWindowHost final : public QObject, public RaceWindowOps {
   void MoveCursor(std::int32_t left, std::int32_t top) override;
   void ShowField(const FieldRect& field) override;
 
+  std::uint32_t MoveMark() override;
+  bool BackToMark(std::uint32_t mark) override;
+
   bool PictureToClipboard(std::string& error) override;
   void PlaySound(const std::string& file) override;
   double Random() override;

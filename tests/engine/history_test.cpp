@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -181,6 +182,65 @@ TEST(History, TakingBackBringsKnockedOutPlayersBack) {
   ASSERT_TRUE(f.race.Undo());
   EXPECT_TRUE(f.state.Gamers[1].Alive);
   EXPECT_EQ(f.state.Curg, 1);
+}
+
+// A computer that presses 5 (keeps its velocity: at rest it stays where it is).
+class StillComputer final : public KeyAdvisor {
+ public:
+  int ChooseKey(const Race&, int) override { return kKeyFive; }
+  void DangerMarks(const Race&, int, std::vector<NodeMark>&) override {}
+};
+
+// Against the computer one undo goes back to before the person's last move, and one redo plays
+// it and the computer's moves after it.
+TEST(History, AgainstTheComputerUndoGoesBackToThePersonsMove) {
+  Fixture f;
+  StillComputer computer;
+  f.race.SetAdvisor(&computer);
+  NewRaceSettings settings;
+  settings.gamerCount = 3;
+  settings.magnitOn = false;
+  settings.computer = {0, 1, 1, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(f.race.NewRace(settings).started);
+  const Seen start = SeenOf(f);
+  f.race.KeyPress(kKeyOne + 2);  // the person: 3
+  f.race.PauseTick();
+  f.race.ThinkTick();            // computer 2
+  f.race.PauseTick();
+  f.race.ThinkTick();            // computer 3
+  f.race.PauseTick();
+  ASSERT_EQ(f.race.Turns().Done(), 3u);
+  ASSERT_EQ(f.state.Curg, 1);
+  const Seen after = SeenOf(f);
+  ASSERT_TRUE(f.race.Undo());
+  EXPECT_EQ(f.race.Turns().Done(), 0u);
+  EXPECT_EQ(SeenOf(f), start);
+  EXPECT_FALSE(f.race.Window().thinkRunning) << "the person's turn again";
+  EXPECT_FALSE(f.race.CanUndo());
+  ASSERT_TRUE(f.race.Redo());
+  EXPECT_EQ(f.race.Turns().Done(), 3u);
+  EXPECT_EQ(SeenOf(f), after);
+}
+
+// A window that keeps no display list: the race draws the board again, and what it draws is the
+// grid, the start dots and the trails of the turns still played, with marks where each began.
+TEST(History, WithoutMarksTheBoardIsDrawnAgainFromTheTurns) {
+  Fixture f;
+  NewRaceSettings settings;
+  settings.magnitOn = false;
+  ASSERT_TRUE(f.race.NewRace(settings).started);
+  f.race.KeyPress(kKeyOne + 2);
+  f.race.PauseTick();
+  f.race.KeyPress(kKeyOne + 6);
+  f.race.PauseTick();
+  f.window.Clear();
+  ASSERT_TRUE(f.race.Undo());
+  const auto cls = f.window.Only({"cls"});
+  EXPECT_EQ(cls.size(), 1u);
+  // Player 1's move (3 from the top left corner) is drawn again; player 2's is not.
+  const auto lines = f.window.Only({"line"});
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "line(0,0,300,300,1)"), lines.end());
+  for (const auto& l : lines) EXPECT_NE(l.rfind("line(6600,5700,", 0), 0u) << l;
 }
 
 }  // namespace
