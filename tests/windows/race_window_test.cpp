@@ -127,9 +127,13 @@ void RaceWindowTest::menuBar_data() {
   QTest::newRow("race") << 0 << QStringLiteral("&Гонка")
                         << QStringList{QStringLiteral("Сохранить гонку..."),
                                        QStringLiteral("Загрузить гонку..."), QString(),
+                                       QStringLiteral("Отменить ход"),
+                                       QStringLiteral("Вернуть ход"), QString(),
                                        QStringLiteral("З&акрыть")}
                         << QStringList{QStringLiteral("Ctrl+S"), QStringLiteral("Ctrl+O"),
-                                       QString(), QStringLiteral("Ctrl+W")};
+                                       QString(), QStringLiteral("Ctrl+Z"),
+                                       QStringLiteral("Ctrl+Shift+Z"), QString(),
+                                       QStringLiteral("Ctrl+W")};
   QTest::newRow("service") << 1 << QStringLiteral("&Сервис")
                            << QStringList{QStringLiteral("Очистить следы"),
                                           QStringLiteral("Скопировать поле в буффер"), QString(),
