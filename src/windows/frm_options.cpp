@@ -160,7 +160,7 @@ void frmOptions::ShowMoreDialog() {
 
 void frmOptions::LoadRace() { OpenRace(race_, ops_, dialogs_, this, ChosenLoadOptions()); }
 
-void frmOptions::SaveRace() { SaveRaceAs(state_, ops_, dialogs_, this); }
+void frmOptions::SaveRace() { SaveRaceAs(static_cast<const Race&>(race_), ops_, dialogs_, this); }
 
 void frmOptions::SetPreferences(Preferences* preferences) {
   preferences_ = preferences;
