@@ -85,3 +85,12 @@ target_link_libraries(race_undo_tests PRIVATE shm_scripted_services Qt6::Test Qt
 shm_qt_strict(race_undo_tests)
 add_test(NAME race_undo_tests COMMAND race_undo_tests)
 set_tests_properties(race_undo_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+
+# "Просмотр гонки".
+add_executable(replay_window_tests ${CMAKE_CURRENT_LIST_DIR}/replay_window_test.cpp
+                                   ${CMAKE_CURRENT_LIST_DIR}/race_window_fixture.h)
+set_target_properties(replay_window_tests PROPERTIES AUTOMOC ON)
+target_link_libraries(replay_window_tests PRIVATE shm_scripted_services Qt6::Test Qt6::Widgets)
+shm_qt_strict(replay_window_tests)
+add_test(NAME replay_window_tests COMMAND replay_window_tests)
+set_tests_properties(replay_window_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
