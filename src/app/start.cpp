@@ -38,6 +38,7 @@ const char16_t kHelpText[] =
     u"Параметры:\n"
     u"  -h, --help     Показать эту справку.\n"
     u"  -v, --version  Показать версию программы.\n"
+    u"  --replay ФАЙЛ  Показать сохранённую гонку в окне «Просмотр гонки».\n"
     u"\n"
     u"Аргументы:\n"
     u"  файл.rsv       Сохранённая гонка, которую открыть сразу.\n";
@@ -53,6 +54,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
   parser.addOption(help);
   parser.addOption(version);
+  const QCommandLineOption replay(QStringLiteral("replay"), QString(), QStringLiteral("file"));
+  parser.addOption(replay);
 
   CommandLine result;
   if (!parser.parse(arguments)) {
@@ -85,6 +88,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   }
   if (!files.isEmpty() && !files.front().isEmpty())
     result.raceFile = QDir::cleanPath(QFileInfo(files.front()).absoluteFilePath());
+  if (parser.isSet(replay) && !parser.value(replay).isEmpty())
+    result.replayFile = QDir::cleanPath(QFileInfo(parser.value(replay)).absoluteFilePath());
   return result;
 }
 

@@ -39,6 +39,7 @@ class frmMain final : public QMainWindow {
   // «Гонка»: take the last move back, and play it again.
   QAction* UndoAction() const { return undo_; }
   QAction* RedoAction() const { return redo_; }
+  QAction* ReplayAction() const { return replay_; }
 
   // Outer width and height of the window when maximised, in twips.
   TwipSize MaximisedOuterSize() const;
@@ -104,6 +105,7 @@ class frmMain final : public QMainWindow {
   QAction* dangerMarks_ = nullptr;
   QAction* undo_ = nullptr;
   QAction* redo_ = nullptr;
+  QAction* replay_ = nullptr;
 };
 
 }  // namespace shm

@@ -25,6 +25,7 @@ const char16_t kZoomFit[] = u"По размеру окна";
 const char16_t kColourBlind[] = u"Палитра для дальтоников";
 const char16_t kUndoMove[] = u"Отменить ход";
 const char16_t kRedoMove[] = u"Вернуть ход";
+const char16_t kReplay[] = u"Просмотр гонки...";
 const char16_t kDangerMarks[] = u"Отмечать опасные узлы";
 const char16_t kDangerMarksTip[] =
     u"Крестик: из узла уже не уйти от вылета с поля. Кружок: узел сшибает другого игрока.";
@@ -110,8 +111,11 @@ void frmMain::AddUndoEntries() {
   redo_ = new QAction(QString::fromUtf16(kRedoMove), this);
   redo_->setObjectName(QStringLiteral("mnuItemRedo"));
   redo_->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  replay_ = new QAction(QString::fromUtf16(kReplay), this);
+  replay_->setObjectName(QStringLiteral("mnuItemReplay"));
   game->insertAction(exit, undo_);
   game->insertAction(exit, redo_);
+  game->insertAction(exit, replay_);
   game->insertSeparator(exit);
 }
 

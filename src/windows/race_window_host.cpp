@@ -86,6 +86,10 @@ void RaceWindowHost::OpenWindow() {
     connect(undo, &QAction::triggered, this, [this] {
       if (race_) race_->Undo();
     });
+  if (QAction* replay = w->ReplayAction())
+    connect(replay, &QAction::triggered, this, [this] {
+      if (menu_) menu_->ReplayRace();
+    });
   if (QAction* redo = w->RedoAction())
     connect(redo, &QAction::triggered, this, [this] {
       if (race_) race_->Redo();

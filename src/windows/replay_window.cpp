@@ -29,6 +29,7 @@ const char16_t kToEnd[] = u"В конец (End)";
 const char16_t kSpeed[] = u"Скорость (+/−)";
 const char16_t kNoTurns[] = u"В файле нет сохранённых ходов.";
 const char16_t kTurnOf[] = u"Ход %1 из %2";
+const char16_t kCannotShow[] = u"Гонку не удалось показать.";
 
 QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
@@ -167,6 +168,21 @@ void ReplayWindow::Shown() {
   setWindowTitle(title_ + QStringLiteral(" — ") +
                  T(kTurnOf).arg(Turn()).arg(Turns()));
   emit moved(Turn());
+}
+
+ReplayWindow* OpenReplay(const QString& path, MessageBoxes& boxes) {
+  auto* w = new ReplayWindow;
+  QString error;
+  if (!w->Open(path, error)) {
+    delete w;
+    boxes.Message((T(kCannotShow) + QStringLiteral("\r\n\r\n") + error).toStdString(), Icon::Critical);
+    return nullptr;
+  }
+  w->setAttribute(Qt::WA_DeleteOnClose, true);
+  w->resize(1000, 760);
+  w->show();
+  w->activateWindow();
+  return w;
 }
 
 void ReplayWindow::keyPressEvent(QKeyEvent* event) {

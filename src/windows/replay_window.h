@@ -110,4 +110,8 @@ class ReplayWindow final : public QWidget, private RaceWindowOps {
   QString title_;
 };
 
+// A replay window for the race file at `path`, shown on its own and gone once closed; a file that
+// cannot be shown is told through `boxes`, and nothing opens.
+ReplayWindow* OpenReplay(const QString& path, MessageBoxes& boxes);
+
 }  // namespace shm

@@ -128,11 +128,12 @@ void RaceWindowTest::menuBar_data() {
                         << QStringList{QStringLiteral("Сохранить гонку..."),
                                        QStringLiteral("Загрузить гонку..."), QString(),
                                        QStringLiteral("Отменить ход"),
-                                       QStringLiteral("Вернуть ход"), QString(),
+                                       QStringLiteral("Вернуть ход"),
+                                       QStringLiteral("Просмотр гонки..."), QString(),
                                        QStringLiteral("З&акрыть")}
                         << QStringList{QStringLiteral("Ctrl+S"), QStringLiteral("Ctrl+O"),
                                        QString(), QStringLiteral("Ctrl+Z"),
-                                       QStringLiteral("Ctrl+Shift+Z"), QString(),
+                                       QStringLiteral("Ctrl+Shift+Z"), QString(), QString(),
                                        QStringLiteral("Ctrl+W")};
   QTest::newRow("service") << 1 << QStringLiteral("&Сервис")
                            << QStringList{QStringLiteral("Очистить следы"),
