@@ -1,5 +1,10 @@
 #include "board_view.h"
 
+#include <QBuffer>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <QSvgGenerator>
+
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QScrollBar>
@@ -192,6 +197,77 @@ void BoardView::ClearPicture() {
   markFloor_ = 0;
   if (Scaled()) RenderView();
   update();
+}
+
+// ---------------------------------------------------------------- the board as a file
+
+QSize BoardView::ExportSize(double zoom) const {
+  zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+  const QSizeF logical = boardWidth_ > 0 && boardHeight_ > 0
+                             ? QSizeF(scale_.X(D(boardWidth_)) + 2.0, scale_.Y(D(boardHeight_)) + 2.0)
+                             : picture_.deviceIndependentSize();
+  return {std::max(1, static_cast<int>(std::ceil(logical.width() * zoom))),
+          std::max(1, static_cast<int>(std::ceil(logical.height() * zoom)))};
+}
+
+void BoardView::PaintExport(QPainter& painter, double zoom) {
+  zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+  painter.fillRect(QRect(QPoint(0, 0), ExportSize(zoom)), QColor::fromRgb(kBackground));
+  for (const Op& op : ops_) DrawScaled(painter, op, zoom);
+  // The field alone of the overlays: the frame, the marks and the cursor are the window's.
+  const bool targ = targVisible_;
+  const bool cursor = cursorVisible_;
+  targVisible_ = false;
+  cursorVisible_ = false;
+  DrawOverlays(painter, Look{zoom, false});
+  targVisible_ = targ;
+  cursorVisible_ = cursor;
+}
+
+QImage BoardView::ExportImage(double zoom) {
+  QImage out(ExportSize(zoom), QImage::Format_RGB32);
+  out.fill(kBackground);
+  QPainter painter(&out);
+  PaintExport(painter, zoom);
+  return out;
+}
+
+bool BoardView::ExportPng(const QString& path, double zoom, QString& error) {
+  QImageWriter writer(path, "png");
+  if (writer.write(ExportImage(zoom))) return true;
+  error = writer.errorString();
+  return false;
+}
+
+bool BoardView::ExportSvg(const QString& path, double zoom, QString& error) {
+  const QSize size = ExportSize(zoom);
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  QSvgGenerator svg;
+  svg.setOutputDevice(&buffer);
+  svg.setSize(size);
+  svg.setViewBox(QRect(QPoint(0, 0), size));
+  svg.setResolution(96);
+  svg.setTitle(QStringLiteral("Шмякалки"));
+  {
+    QPainter painter(&svg);
+    PaintExport(painter, zoom);
+  }
+  // The generator gives the size in millimetres, which renderers round up to one pixel more:
+  // the size is given in pixels instead.
+  QByteArray text = buffer.data();
+  const qsizetype from = text.indexOf("width=\"");
+  const qsizetype to = text.indexOf("viewBox=", from);
+  if (from >= 0 && to > from)
+    text.replace(from, to - from,
+                 "width=\"" + QByteArray::number(size.width()) + "\" height=\"" +
+                     QByteArray::number(size.height()) + "\"\n ");
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+    error = file.errorString();
+    return false;
+  }
+  return true;
 }
 
 std::uint32_t BoardView::MoveMark() {

@@ -94,3 +94,12 @@ target_link_libraries(replay_window_tests PRIVATE shm_scripted_services Qt6::Tes
 shm_qt_strict(replay_window_tests)
 add_test(NAME replay_window_tests COMMAND replay_window_tests)
 set_tests_properties(replay_window_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+
+# The board exported as PNG and SVG.
+add_executable(board_export_tests ${CMAKE_CURRENT_LIST_DIR}/board_export_test.cpp
+                                  ${CMAKE_CURRENT_LIST_DIR}/race_window_fixture.h)
+set_target_properties(board_export_tests PROPERTIES AUTOMOC ON)
+target_link_libraries(board_export_tests PRIVATE shm_scripted_services Qt6::Test Qt6::Widgets)
+shm_qt_strict(board_export_tests)
+add_test(NAME board_export_tests COMMAND board_export_tests)
+set_tests_properties(board_export_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
