@@ -42,6 +42,7 @@ struct Game {
     host.SetPreferences(&preferences);
     host.SetOptionsWindow(&options);
     host.SetMenuActions(&options);
+    host.SetFileDialogs(&dialogs);
     options.SetPreferences(&preferences);
     // A preferences file that cannot be read or written is told once, in a message box.
     preferences.SetMessages(&messages);

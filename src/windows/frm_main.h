@@ -40,6 +40,7 @@ class frmMain final : public QMainWindow {
   QAction* UndoAction() const { return undo_; }
   QAction* RedoAction() const { return redo_; }
   QAction* ReplayAction() const { return replay_; }
+  QAction* ExportAction() const { return export_; }
 
   // Outer width and height of the window when maximised, in twips.
   TwipSize MaximisedOuterSize() const;
@@ -106,6 +107,7 @@ class frmMain final : public QMainWindow {
   QAction* undo_ = nullptr;
   QAction* redo_ = nullptr;
   QAction* replay_ = nullptr;
+  QAction* export_ = nullptr;
 };
 
 }  // namespace shm

@@ -26,6 +26,7 @@ const char16_t kColourBlind[] = u"Палитра для дальтоников";
 const char16_t kUndoMove[] = u"Отменить ход";
 const char16_t kRedoMove[] = u"Вернуть ход";
 const char16_t kReplay[] = u"Просмотр гонки...";
+const char16_t kExportBoard[] = u"Сохранить поле как рисунок...";
 const char16_t kDangerMarks[] = u"Отмечать опасные узлы";
 const char16_t kDangerMarksTip[] =
     u"Крестик: из узла уже не уйти от вылета с поля. Кружок: узел сшибает другого игрока.";
@@ -117,6 +118,8 @@ void frmMain::AddUndoEntries() {
   game->insertAction(exit, redo_);
   game->insertAction(exit, replay_);
   game->insertSeparator(exit);
+  export_ = ui_->mnuOptions->addAction(QString::fromUtf16(kExportBoard));
+  export_->setObjectName(QStringLiteral("mnuItemExportBoard"));
 }
 
 // A menu of the bar that closes without another opening in its place (Esc, a click elsewhere)

@@ -143,11 +143,12 @@ void RaceWindowTest::menuBar_data() {
                                           QStringLiteral("По размеру окна"), QString(),
                                           QStringLiteral("Во весь экран"),
                                           QStringLiteral("Палитра для дальтоников"),
-                                          QStringLiteral("Отмечать опасные узлы")}
+                                          QStringLiteral("Отмечать опасные узлы"),
+                                          QStringLiteral("Сохранить поле как рисунок...")}
                            << QStringList{QString(), QString(), QString(),
                                           QStringLiteral("Ctrl++"), QStringLiteral("Ctrl+-"),
                                           QStringLiteral("Ctrl+0"), QString(), QString(),
-                                          QStringLiteral("F11"), QString(), QString()};
+                                          QStringLiteral("F11"), QString(), QString(), QString()};
   QTest::newRow("help") << 2 << QStringLiteral("&Помощь")
                         << QStringList{QStringLiteral("&Содержание"), QString(),
                                        QStringLiteral("О программе...")}
