@@ -21,7 +21,7 @@ bool ScriptLoad(Race& race, RaceWindowOps& window, const NewRaceSettings& option
 // The race file written at once: no dialog, no extension check, no question.
 bool ScriptSave(Race& race, RaceWindowOps& window, const std::string& path,
                 std::string& /*error*/) {
-  WriteText(Path(path), RaceToText(race.State()), window);
+  WriteText(Path(path), RaceToText(race.State(), race.Turns()), window);
   return true;
 }
 

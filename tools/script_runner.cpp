@@ -152,6 +152,17 @@ class Interpreter {
     } else if (cmd == "close") {
       Arity(w, 1);
       if (window_.shown) race_.EndRace();
+    } else if (cmd == "undo" || cmd == "redo") {
+      Arity(w, 1);
+      if (window_.shown) {
+        if (cmd == "undo")
+          race_.Undo();
+        else
+          race_.Redo();
+      }
+    } else if (cmd == "history") {
+      Arity(w, 1);
+      PrintHistory();
     } else if (cmd == "state") {
       Arity(w, 1);
       PrintState();
@@ -184,6 +195,27 @@ class Interpreter {
       const Gamer& g = state_.Gamers[static_cast<std::size_t>(i)];
       out_ << "gamer " << i << " CX=" << g.CX << " CY=" << g.CY << " CVX=" << g.CVX
            << " CVY=" << g.CVY << " Alive=" << g.Alive << " Name=" << EscapeText(g.Name) << '\n';
+    }
+  }
+
+  // One line a kept turn; the turns taken back (that a redo plays again) are marked "undone".
+  void PrintHistory() {
+    const History& h = race_.Turns();
+    for (std::size_t k = 0; k < h.Turns().size(); ++k) {
+      const Turn& t = h.Turns()[k];
+      out_ << "turn " << k + 1 << " player=" << int{t.player} << " key=" << int{t.key}
+           << " from=" << t.x << ',' << t.y << " v=" << t.vx << ',' << t.vy << " to=" << t.nx
+           << ',' << t.ny << " v=" << t.nvx << ',' << t.nvy << " push=" << int{t.pushX} << ','
+           << int{t.pushY} << " out=";
+      const char* sep = "";
+      for (int i = 1; i <= kMaxGamers; ++i) {
+        if ((t.knockedOut >> (i - 1) & 1u) == 0) continue;
+        out_ << sep << i << (i == t.player ? "(crash)" : "(crushed)");
+        sep = ",";
+      }
+      if (*sep == '\0') out_ << '-';
+      if (k >= h.Done()) out_ << " undone";
+      out_ << '\n';
     }
   }
 

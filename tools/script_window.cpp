@@ -48,12 +48,22 @@ void ScriptWindow::CloseWindow() {
   out_ << "window close\n";
 }
 
-void ScriptWindow::ClearPicture() { out_ << "picture clear\n"; }
+void ScriptWindow::ClearPicture() {
+  out_ << "picture clear\n";
+  drawn_ = 0;
+}
+
+bool ScriptWindow::BackToMark(std::uint32_t mark) {
+  out_ << "picture back " << mark << '\n';
+  drawn_ = mark;
+  return true;
+}
 
 // The drawing lines print the palette index alone: whose mark it is shows in the script's
 // context, and the transcripts stay as they were.
 void ScriptWindow::Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
                         Ink ink) {
+  ++drawn_;
   out_ << "line " << x1 << ' ' << y1 << ' ' << x2 << ' ' << y2 << ' ' << ink.colour << '\n';
 }
 
@@ -64,6 +74,7 @@ void ScriptWindow::SetFillStyle(FillStyle style) {
 void ScriptWindow::SetFillColor(Ink ink) { out_ << "fillcolor " << ink.colour << '\n'; }
 
 void ScriptWindow::Circle(std::int64_t x, std::int64_t y, int radius, Ink outline, CircleKind) {
+  ++drawn_;
   out_ << "circle " << x << ' ' << y << ' ' << radius << ' ' << outline.colour << '\n';
 }
 

@@ -61,12 +61,18 @@ class ScriptWindow final : public RaceWindowOps {
   void MoveCursor(std::int32_t left, std::int32_t top) override;
   void ShowField(const FieldRect& field) override;
 
+  // A move's mark is the count of lines and circles drawn since the picture was cleared; going
+  // back to it prints one line.
+  std::uint32_t MoveMark() override { return drawn_; }
+  bool BackToMark(std::uint32_t mark) override;
+
   bool PictureToClipboard(std::string& error) override;
   void PlaySound(const std::string& file) override;
   double Random() override;
 
  private:
   std::ostream& out_;
+  std::uint32_t drawn_ = 0;
 };
 
 }  // namespace shm

@@ -19,6 +19,7 @@
 #include "windows/frm_options.h"
 #include "windows/frm_splash.h"
 #include "windows/race_window_host.h"
+#include "windows/replay_window.h"
 #ifdef SHM_START_PROBE
 #include "start_probe.h"
 #endif
@@ -41,6 +42,7 @@ struct Game {
     host.SetPreferences(&preferences);
     host.SetOptionsWindow(&options);
     host.SetMenuActions(&options);
+    host.SetFileDialogs(&dialogs);
     options.SetPreferences(&preferences);
     // A preferences file that cannot be read or written is told once, in a message box.
     preferences.SetMessages(&messages);
@@ -53,7 +55,11 @@ struct Game {
     options.Load(splash);
     shm::ReportAfterSplash(options, [this] { preferences.ReportLoadProblem(); });
     shm::OpenAfterSplash(options, race, host, raceFile_);
+    if (!replayFile.isEmpty())
+      shm::ReportAfterSplash(options, [this] { shm::OpenReplay(replayFile, messages); });
   }
+
+  QString replayFile;  // --replay
 
   shm::Preferences preferences;
   shm::QtMessageBoxes messages;
@@ -108,6 +114,7 @@ int main(int argc, char* argv[]) {
     splash->CompleteControls();
     shm::InstallQtTranslation(app, language);
     game = std::make_unique<Game>(command.raceFile);
+    game->replayFile = command.replayFile;
     game->Start(splash);
     splash->setEnabled(true);
   });

@@ -42,6 +42,7 @@ const char kHelpText[] = QT_TRANSLATE_NOOP(
     "Параметры:\n"
     "  -h, --help     Показать эту справку.\n"
     "  -v, --version  Показать версию программы.\n"
+    "  --replay ФАЙЛ  Показать сохранённую гонку в окне «Просмотр гонки».\n"
     "\n"
     "Аргументы:\n"
     "  файл.rsv       Сохранённая гонка, которую открыть сразу.\n");
@@ -65,6 +66,8 @@ CommandLine ParseCommandLine(const QStringList& arguments, const QTranslator* tr
   const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
   parser.addOption(help);
   parser.addOption(version);
+  const QCommandLineOption replay(QStringLiteral("replay"), QString(), QStringLiteral("file"));
+  parser.addOption(replay);
 
   CommandLine result;
   if (!parser.parse(arguments)) {
@@ -97,6 +100,8 @@ CommandLine ParseCommandLine(const QStringList& arguments, const QTranslator* tr
   }
   if (!files.isEmpty() && !files.front().isEmpty())
     result.raceFile = QDir::cleanPath(QFileInfo(files.front()).absoluteFilePath());
+  if (parser.isSet(replay) && !parser.value(replay).isEmpty())
+    result.replayFile = QDir::cleanPath(QFileInfo(parser.value(replay)).absoluteFilePath());
   return result;
 }
 

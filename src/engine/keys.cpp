@@ -48,6 +48,8 @@ void Race::HandleKey(int code) {
     return;
   }
 
+  // The move's drawing begins here: an undo takes the picture back to this place.
+  const PendingTurn pending{true, ops_.MoveMark(), s_.Curg, w_.Mig};
   Gamer& cur = G(s_.Curg);
   ops_.SetFillStyle(FillStyle::Solid);
   ops_.SetFillColor({palette::kBrightWhite, kNoPlayer});
@@ -60,7 +62,9 @@ void Race::HandleKey(int code) {
     return;
   }
   if (!cur.Alive) s_.Curg = static_cast<std::int16_t>(NextAlive(s_.Curg));
+  pending_ = pending;
   SelTarget(s_.Curg, kStep * h, -kStep * v);
+  pending_.valid = false;
 }
 
 void Race::AskToEnd() {

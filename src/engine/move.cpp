@@ -45,6 +45,7 @@ void Race::SelTarget(int Num, int NVX, int NVY) {
   Gamer& P = G(Num);
   const Ink ink = PlayerInk(Num);
   const MoveOutcome m = ResolveMove(Rules(), P.CX, P.CY, P.CVX, P.CVY, NVX, NVY);
+  RecordTurn(Num, NVX, NVY, m);
   P.CVX = m.cvx;
   P.CVY = m.cvy;
 

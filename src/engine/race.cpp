@@ -88,16 +88,7 @@ std::int16_t Race::Life() const {
 
 // The next live player after `from` in cyclic order; after the last player comes player 1.
 // Callers make sure that somebody is alive.
-int Race::NextAlive(int from) const {
-  const int count = std::clamp<int>(s_.GamerCount, 1, kMaxGamers);
-  int c = from;
-  for (int tries = 0; tries <= count; ++tries) {
-    ++c;
-    if (c < 1 || c > count) c = 1;
-    if (s_.Gamers[static_cast<std::size_t>(c)].Alive) return c;  // 1 <= c <= kMaxGamers
-  }
-  return std::clamp(from, 1, count);
-}
+int Race::NextAlive(int from) const { return NextAliveOf(s_, from); }
 
 // A loaded race may name a current player outside the race; the window must never reach for a
 // slot that does not take part.

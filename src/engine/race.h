@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "computer.h"
+#include "history.h"
 #include "move.h"
 #include "race_state.h"
 #include "texts.h"
@@ -120,6 +121,21 @@ class Race {
   // The new-race button's handler and BeginRace, from the options window's controls.
   BeginRaceResult NewRace(const NewRaceSettings& settings);
 
+  // The race's history: every turn kept, taken back and played again. Undo is off where the
+  // turns are not this race's own to take back (a race played over the network).
+  const History& Turns() const { return history_; }
+  void SetUndoAllowed(bool allowed) { undoAllowed_ = allowed; }
+  bool UndoAllowed() const { return undoAllowed_; }
+  bool CanUndo() const;
+  bool CanRedo() const;
+  // Against the computer one undo goes back to before the last move a person made, and one redo
+  // plays that move and the computer's moves after it.
+  bool Undo();
+  bool Redo();
+  // A loaded race's turns, already checked against its state: FLoad draws their trails and keeps
+  // them, so that they can be taken back.
+  void AdoptHistory(std::vector<Turn> turns);
+
  private:
   Gamer& G(int i) { return s_.Gamers.at(static_cast<std::size_t>(i)); }
   int Colour(int i) const;
@@ -178,6 +194,29 @@ class Race {
   void NamesChanged();
   std::string message_;
   std::string commentary_;
+
+  // The history.
+  void RecordTurn(int Num, int NVX, int NVY, const MoveOutcome& m);
+  void DrawTurn(const RaceState& before, Turn& t);  // the move's drawing, its mark taken first
+  // Grid (unless just drawn), start dots and the trails of the turns played.
+  void RedrawBoard(bool gridDrawn = false);
+  void QuietTurn();                                 // timers stopped, frame hidden
+  void ResumeTurn();                                // the turn shown as when it began
+  void ShowRemark(int player, int r);
+  std::size_t UndoTarget() const;
+  std::size_t RedoTarget() const;
+  bool PeopleAndComputers() const;
+  History history_;
+  bool undoAllowed_ = true;
+  bool adopted_ = false;             // AdoptHistory's turns wait for FLoad
+  std::size_t marksFrom_ = 0;        // turns before this one have no mark in the picture now
+  struct PendingTurn {
+    bool valid = false;
+    std::uint32_t mark = 0;
+    int curg = 0;
+    bool mig = false;
+  } pending_;
+  int remark_ = 0;  // the remark shown when the current turn began
 };
 
 // The automatic start node of a slot 1 to 8: the corners, then the middles of the edges.

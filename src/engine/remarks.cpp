@@ -14,8 +14,11 @@ int Race::GetRandomSchet() {
   return std::clamp(static_cast<int>(8.0 * r) + 1, 1, 8);  // 8r lies in [0, 8): the cast is the floor
 }
 
-void Race::ShowMesOf(int player) {
-  const int r = GetRandomSchet();
+void Race::ShowMesOf(int player) { ShowRemark(player, GetRandomSchet()); }
+
+void Race::ShowRemark(int player, int r) {
+  r = std::clamp(r, 1, 8);
+  remark_ = r;
   TurnTexts& t = turnTexts_.at(static_cast<std::size_t>(player));
   std::string& remark = t.remarks[static_cast<std::size_t>(r - 1)];
   if ((t.built & (1u << r)) == 0) {

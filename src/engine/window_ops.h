@@ -113,6 +113,15 @@ class RaceWindowOps : public MessageBoxes {
   virtual void MoveCursor(std::int32_t left, std::int32_t top) = 0;
   virtual void ShowField(const FieldRect& field) = 0;
 
+  // Undo: where a move's drawing begins in the retained picture, and the picture taken back to
+  // such a place. A window that keeps no list of its drawing takes the defaults: BackToMark
+  // answers false and the race draws the board again from its history.
+  virtual std::uint32_t MoveMark() { return 0; }
+  virtual bool BackToMark(std::uint32_t mark) {
+    (void)mark;
+    return false;
+  }
+
   // Services.
   virtual bool PictureToClipboard(std::string& error) = 0;
   virtual void PlaySound(const std::string& file) = 0;

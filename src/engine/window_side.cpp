@@ -12,6 +12,7 @@ namespace shm {
 
 void Race::Setka() {
   ops_.ClearPicture();
+  marksFrom_ = history_.Turns().size();  // the marks of the moves point into the old picture
   const std::int64_t right = std::int64_t{s_.MW} * kStep;
   const std::int64_t bottom = std::int64_t{s_.MH} * kStep;
   // Grey like player 8's trail, but nobody's.
@@ -118,6 +119,14 @@ void Race::FLoad() {
   s_.Locked = true;
   Setka();
   NormaliseCurg();
+  // A loaded race with its turns shows their trails; any other start begins a new history.
+  if (adopted_ && s_.Placed) {
+    adopted_ = false;
+    RedrawBoard(true);
+  } else {
+    adopted_ = false;
+    history_.Clear();
+  }
 
   if (!s_.Placed) {
     // A race loaded from the options window may still be showing here, its turn running:
@@ -206,6 +215,7 @@ void Race::ClearTraces() {
   std::string ignored;
   ops_.PictureToClipboard(ignored);
   Setka();
+  marksFrom_ = history_.Done();  // the trails are gone: an undo before here draws them again
   for (int i = 1; i <= s_.GamerCount; ++i) {
     // Players still waiting for their place stand nowhere; no dot for them in the corner.
     if (!s_.Placed && G(i).CX == -1 && G(i).CY == -1) continue;

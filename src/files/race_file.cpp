@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <QtGlobal>
+
 #include "engine/board_limits.h"
 #include "engine/texts.h"
 #include "file_texts.h"
@@ -109,6 +111,10 @@ QString RaceToText(const RaceState& state) {
   return out.Take();
 }
 
+QString RaceToText(const RaceState& state, const History& history) {
+  return RaceToText(state) + HistoryText(state, history);
+}
+
 namespace {
 
 // Every key a race file may hold, in the order ValuesOf takes them: a player's values are
@@ -169,11 +175,24 @@ RaceFileValues ValuesOf(const std::vector<QString>& values) {
 }  // namespace
 
 RaceFileValues ReadRaceFile(const FilePath& path) {
-  return ValuesOf(ReadValues(path, RaceSection(), RaceKeys()));
+  RaceFileValues v = ValuesOf(ReadValues(path, RaceSection(), RaceKeys()));
+  // The history is read apart: whatever goes wrong with it, the designed values stand.
+  constexpr qint64 kMostBytes = qint64{256} << 20;
+  try {
+    if (const std::optional<QByteArray> bytes = ReadSmallFile(path, kMostBytes))
+      v.history = ReadHistory(*bytes);
+  } catch (const std::exception& failure) {
+    v.history = StoredHistory{};
+    v.history.present = true;
+    v.history.problem = failure.what();
+  }
+  return v;
 }
 
 RaceFileValues ReadRaceText(QByteArrayView bytes) {
-  return ValuesOf(ReadValuesFrom(bytes, RaceSection(), RaceKeys()));
+  RaceFileValues v = ValuesOf(ReadValuesFrom(bytes, RaceSection(), RaceKeys()));
+  v.history = ReadHistory(bytes);
+  return v;
 }
 
 void LoadRace(Race& race, RaceWindowOps& ops, const FilePath& path, const LoadOptions& options) {
@@ -233,6 +252,16 @@ void StartLoadedRace(Race& race, RaceWindowOps& ops, const RaceFileValues& v,
   // goes to player 1.
   s.Curg = (v.curg >= 1 && v.curg <= v.gamerCount) ? v.curg : std::int16_t{1};
 
+  // The kept turns count only when they lead exactly to the state just loaded; else the race
+  // loads as a file without them.
+  if (v.history.present) {
+    std::vector<Turn> turns;
+    std::string why;
+    if (TurnsOfHistory(v.history, s, turns, why))
+      race.AdoptHistory(std::move(turns));
+    else
+      qWarning("Race file: its history is left aside: %s", why.c_str());
+  }
   race.FLoad();
   ops.ShowWindow();
 }
@@ -242,7 +271,9 @@ bool HasRaceExtension(const QString& path) {
   return path.right(4).toLower() == Text(filetexts::kRaceExtension);
 }
 
-void SaveRaceTo(const RaceState& state, MessageBoxes& boxes, const FilePath& path) {
+namespace {
+
+void SaveTextTo(const QString& text, MessageBoxes& boxes, const FilePath& path) {
   if (!HasRaceExtension(path.text)) {
     boxes.Message(std::string(Tr(filetexts::kBadExtension)), Icon::Exclamation);
     return;
@@ -251,10 +282,27 @@ void SaveRaceTo(const RaceState& state, MessageBoxes& boxes, const FilePath& pat
     if (FileExists(path) && boxes.Message(std::string(Tr(filetexts::kOverwrite)), Icon::Information,
                                           Buttons::YesNo) != Answer::Yes)
       return;
-    WriteText(path, RaceToText(state), boxes);  // reports its own failure
+    WriteText(path, text, boxes);  // reports its own failure
   } catch (const std::exception& failure) {
     ShowFailure(boxes, Tr(filetexts::kSaveFailed), failure);
   }
+}
+
+}  // namespace
+
+void SaveRaceTo(const Race& race, MessageBoxes& boxes, const FilePath& path) {
+  SaveTextTo(RaceToText(race.State(), race.Turns()), boxes, path);
+}
+
+void SaveRaceAs(const Race& race, MessageBoxes& boxes, FileDialogs& dialogs, QObject* owner) {
+  const QString path = dialogs.ShowSave(owner, RaceFilter(), Text(filetexts::kDialogTitle),
+                                        Text(filetexts::kDefaultExtension));
+  if (path.isEmpty()) return;
+  SaveRaceTo(race, boxes, path);
+}
+
+void SaveRaceTo(const RaceState& state, MessageBoxes& boxes, const FilePath& path) {
+  SaveTextTo(RaceToText(state), boxes, path);
 }
 
 void OpenRaceFrom(Race& race, RaceWindowOps& ops, const FilePath& path,

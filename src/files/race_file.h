@@ -8,6 +8,7 @@
 
 #include "com_dlg.h"
 #include "engine/race.h"
+#include "race_history.h"
 #include "terminal.h"
 
 // The race file: a saved race, section "Save", extension ".rsv".
@@ -40,11 +41,16 @@ struct RaceFileValues {
   std::int16_t gamerCount = 2;  // already held to 2..8
   std::int16_t curg = 0;        // as stored
   std::array<StoredGamer, kMaxGamers + 1> gamers{};  // 1 to gamerCount
+  StoredHistory history;  // the turns kept after the designed lines, if any
 };
 
 // The complete text of the race file for the race state, every line ended by CR LF, without
 // the empty last line that WriteText adds.
 QString RaceToText(const RaceState& state);
+
+// The race file of a race with its history: the designed text first, as RaceToText writes it,
+// then the lines of the turns played (none for a race without turns).
+QString RaceToText(const RaceState& state, const History& history);
 
 // Reads every value of the race file at the path, in one reading of the file. A value beyond
 // its range, and a file that cannot be opened or read or is no ordinary file, is a FileFailure.
@@ -60,6 +66,10 @@ void LoadRace(Race& race, RaceWindowOps& ops, const FilePath& path, const LoadOp
 RaceFileValues ReadRaceText(QByteArrayView bytes);
 void StartLoadedRace(Race& race, RaceWindowOps& ops, const RaceFileValues& values,
                      const LoadOptions& options);
+
+// The save flows for a race with its history.
+void SaveRaceAs(const Race& race, MessageBoxes& boxes, FileDialogs& dialogs, QObject* owner);
+void SaveRaceTo(const Race& race, MessageBoxes& boxes, const FilePath& path);
 
 // Whether the path ends in ".rsv", in any letter case.
 bool HasRaceExtension(const QString& path);

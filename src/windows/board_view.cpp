@@ -1,5 +1,10 @@
 #include "board_view.h"
 
+#include <QBuffer>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <QSvgGenerator>
+
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QScrollBar>
@@ -189,8 +194,128 @@ void BoardView::ClearPicture() {
   ops_.clear();
   boxes_.clear();
   circleNodes_.clear();
+  markFloor_ = 0;
   if (Scaled()) RenderView();
   update();
+}
+
+// ---------------------------------------------------------------- the board as a file
+
+QSize BoardView::ExportSize(double zoom) const {
+  zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+  const QSizeF logical = boardWidth_ > 0 && boardHeight_ > 0
+                             ? QSizeF(scale_.X(D(boardWidth_)) + 2.0, scale_.Y(D(boardHeight_)) + 2.0)
+                             : picture_.deviceIndependentSize();
+  return {std::max(1, static_cast<int>(std::ceil(logical.width() * zoom))),
+          std::max(1, static_cast<int>(std::ceil(logical.height() * zoom)))};
+}
+
+void BoardView::PaintExport(QPainter& painter, double zoom) {
+  zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+  painter.fillRect(QRect(QPoint(0, 0), ExportSize(zoom)), QColor::fromRgb(kBackground));
+  for (const Op& op : ops_) DrawScaled(painter, op, zoom);
+  // The field alone of the overlays: the frame, the marks and the cursor are the window's.
+  const bool targ = targVisible_;
+  const bool cursor = cursorVisible_;
+  targVisible_ = false;
+  cursorVisible_ = false;
+  DrawOverlays(painter, Look{zoom, false});
+  targVisible_ = targ;
+  cursorVisible_ = cursor;
+}
+
+QImage BoardView::ExportImage(double zoom) {
+  QImage out(ExportSize(zoom), QImage::Format_RGB32);
+  out.fill(kBackground);
+  QPainter painter(&out);
+  PaintExport(painter, zoom);
+  return out;
+}
+
+bool BoardView::ExportPng(const QString& path, double zoom, QString& error) {
+  QImageWriter writer(path, "png");
+  if (writer.write(ExportImage(zoom))) return true;
+  error = writer.errorString();
+  return false;
+}
+
+bool BoardView::ExportSvg(const QString& path, double zoom, QString& error) {
+  const QSize size = ExportSize(zoom);
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  QSvgGenerator svg;
+  svg.setOutputDevice(&buffer);
+  svg.setSize(size);
+  svg.setViewBox(QRect(QPoint(0, 0), size));
+  svg.setResolution(96);
+  svg.setTitle(QStringLiteral("Шмякалки"));
+  {
+    QPainter painter(&svg);
+    PaintExport(painter, zoom);
+  }
+  // The generator gives the size in millimetres, which renderers round up to one pixel more:
+  // the size is given in pixels instead.
+  QByteArray text = buffer.data();
+  const qsizetype from = text.indexOf("width=\"");
+  const qsizetype to = text.indexOf("viewBox=", from);
+  if (from >= 0 && to > from)
+    text.replace(from, to - from,
+                 "width=\"" + QByteArray::number(size.width()) + "\" height=\"" +
+                     QByteArray::number(size.height()) + "\"\n ");
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+    error = file.errorString();
+    return false;
+  }
+  return true;
+}
+
+std::uint32_t BoardView::MoveMark() {
+  markFloor_ = ops_.size();
+  return static_cast<std::uint32_t>(std::min<std::size_t>(ops_.size(), UINT32_MAX));
+}
+
+bool BoardView::BackToMark(std::uint32_t mark) {
+  if (mark > ops_.size()) return false;
+  // The area the operations after the mark drew on, and the nodes of their circles.
+  QRectF area;
+  std::vector<std::pair<std::int64_t, std::int64_t>> gone;
+  for (std::size_t i = mark; i < ops_.size(); ++i) {
+    const Box& b = boxes_[i];
+    area |= QRectF(QPointF(b.left, b.top), QPointF(b.right, b.bottom));
+    if (ops_[i].circle) gone.push_back({ops_[i].x1, ops_[i].y1});
+  }
+  ops_.resize(mark);
+  boxes_.resize(mark);
+  markFloor_ = mark;
+  for (const auto& node : gone) circleNodes_.erase(node);
+  if (!gone.empty()) {
+    for (const Op& op : ops_) {
+      if (!op.circle || std::find(gone.begin(), gone.end(), std::make_pair(op.x1, op.y1)) == gone.end())
+        continue;
+      int& radius = circleNodes_[{op.x1, op.y1}];
+      radius = static_cast<int>(std::clamp<std::int64_t>(op.x2, radius, 1'000'000));
+    }
+  }
+  const QRect pixels = area.toAlignedRect().adjusted(-1, -1, 1, 1) & Bounds().toAlignedRect();
+  if (!pixels.isEmpty()) {
+    // That area drawn again from the operations that meet it, clipped to it: the same pixels
+    // as when they were drawn first.
+    QPainter painter(&picture_);
+    painter.setClipRect(pixels);
+    painter.fillRect(pixels, QColor::fromRgb(kBackground));
+    const QRectF wanted(pixels);
+    for (std::size_t i = 0; i < ops_.size(); ++i) {
+      const Box& b = boxes_[i];
+      if (b.right < wanted.left() || b.left > wanted.right() || b.bottom < wanted.top() ||
+          b.top > wanted.bottom())
+        continue;
+      Draw(painter, ops_[i], Look{});
+    }
+  }
+  if (Scaled()) RenderView();
+  update();
+  return true;
 }
 
 void BoardView::Draw(QPainter& painter, const Op& op, const Look& look) const {
@@ -247,7 +372,7 @@ void BoardView::BeginDevicePixels(QPainter& painter) const {
 void BoardView::Record(const Op& op, const QRectF& area) {
   // The blink draws a filled circle every 400 ms on the current player's node, each hiding the
   // dot or blink circle before it whole: the list keeps only the last.
-  const bool hides = op.blink && op.filled && !ops_.empty() && ops_.back().circle &&
+  const bool hides = op.blink && op.filled && ops_.size() > markFloor_ && ops_.back().circle &&
                      ops_.back().x1 == op.x1 && ops_.back().y1 == op.y1 && ops_.back().x2 == op.x2;
   const QRectF box = OpBox(op).adjusted(-1, -1, 1, 1);
   const Box b{static_cast<float>(box.left()), static_cast<float>(box.top()),

@@ -51,6 +51,21 @@ class BoardView final : public QWidget {
   void SetFillColor(Ink ink) { fillColour_ = ink; }
   void Circle(std::int64_t x, std::int64_t y, int radius, Ink outline, CircleKind kind);
 
+  // The board as a file: the grid, the field, the trails and the dots (no target frame, marks
+  // or cursor) at a zoom, as a PNG picture or as SVG vector shapes that render to the same
+  // picture. False with `error` when the file cannot be written.
+  QSize ExportSize(double zoom) const;
+  QImage ExportImage(double zoom);
+  bool ExportPng(const QString& path, double zoom, QString& error);
+  bool ExportSvg(const QString& path, double zoom, QString& error);
+
+  // Undo: a mark where a move's drawing begins (the count of operations kept), and the picture
+  // taken back to a mark. Only the part the later operations covered is drawn again, from the
+  // operations that meet it, so going back is quick however long the race. False for a mark
+  // beyond the list (the picture has been cleared since).
+  std::uint32_t MoveMark();
+  bool BackToMark(std::uint32_t mark);
+
   // The players' colours: the game's palette, or the one for colour-blind players. The
   // picture is drawn again in the new colours.
   void SetColourBlind(bool on);
@@ -159,6 +174,7 @@ class BoardView final : public QWidget {
   QRectF OpBox(const Op& op) const;
   void Record(const Op& op, const QRectF& area);
   void DrawOverlays(QPainter& painter, const Look& look) const;
+  void PaintExport(QPainter& painter, double zoom);  // background, operations, field
   void Touch(const QRectF& area);
   // The window areas the overlays cover now, in logical pixels at zoom 1; empty when hidden.
   QRect TargArea() const;
@@ -186,6 +202,7 @@ class BoardView final : public QWidget {
   Ink fillColour_;
   bool colourBlind_ = false;
   std::vector<Op> ops_;
+  std::size_t markFloor_ = 0;  // operations before the last move's mark are never merged into
   // Where each operation draws at zoom 1, with a pixel of room: what a part of the view needs.
   struct Box {
     float left, top, right, bottom;

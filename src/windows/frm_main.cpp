@@ -83,6 +83,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui
     connect(action, &QAction::triggered, this, [this, which = item] { emit menuChosen(which); });
   AddShortcuts();
   AddServiceEntries();
+  AddUndoEntries();
   LeaveMenuBarWithItsMenus();
 
   // The picture covers the client area of the maximised window, whatever size the window has.

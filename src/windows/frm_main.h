@@ -41,6 +41,11 @@ class frmMain final : public QMainWindow {
   // «Сервис» → "Язык / Language": one checkable entry per language, the language's code in its
   // data ("ru", "en"; empty: the system's).
   QActionGroup* LanguageActions() const { return languages_; }
+  // «Гонка»: take the last move back, and play it again.
+  QAction* UndoAction() const { return undo_; }
+  QAction* RedoAction() const { return redo_; }
+  QAction* ReplayAction() const { return replay_; }
+  QAction* ExportAction() const { return export_; }
 
   // Outer width and height of the window when maximised, in twips.
   TwipSize MaximisedOuterSize() const;
@@ -87,6 +92,7 @@ class frmMain final : public QMainWindow {
   void LeaveMenuBarWithItsMenus();
   void AddServiceEntries();
   void AddLanguageEntries(QMenu* service);
+  void AddUndoEntries();
   // Keys for the menus whatever the layout: F10, Alt with the physical key of a Cyrillic
   // mnemonic, Ctrl with the physical key of a Latin shortcut. True when the key was used.
   bool MenuKey(QWidget* target, const QKeyEvent& event);
@@ -105,6 +111,10 @@ class frmMain final : public QMainWindow {
   QAction* fullScreen_ = nullptr;
   QAction* dangerMarks_ = nullptr;
   QActionGroup* languages_ = nullptr;
+  QAction* undo_ = nullptr;
+  QAction* redo_ = nullptr;
+  QAction* replay_ = nullptr;
+  QAction* export_ = nullptr;
 };
 
 }  // namespace shm

@@ -26,6 +26,10 @@ constexpr char kZoomOut[] = QT_TRANSLATE_NOOP("frmMain", "Мельче");
 constexpr char kZoomReset[] = QT_TRANSLATE_NOOP("frmMain", "Обычный размер");
 constexpr char kZoomFit[] = QT_TRANSLATE_NOOP("frmMain", "По размеру окна");
 constexpr char kColourBlind[] = QT_TRANSLATE_NOOP("frmMain", "Палитра для дальтоников");
+constexpr char kUndoMove[] = QT_TRANSLATE_NOOP("frmMain", "Отменить ход");
+constexpr char kRedoMove[] = QT_TRANSLATE_NOOP("frmMain", "Вернуть ход");
+constexpr char kReplay[] = QT_TRANSLATE_NOOP("frmMain", "Просмотр гонки...");
+constexpr char kExportBoard[] = QT_TRANSLATE_NOOP("frmMain", "Сохранить поле как рисунок...");
 constexpr char kDangerMarks[] = QT_TRANSLATE_NOOP("frmMain", "Отмечать опасные узлы");
 constexpr char kSystemLanguage[] = QT_TRANSLATE_NOOP("frmMain", "Как в системе");
 constexpr char kDangerMarksTip[] = QT_TRANSLATE_NOOP("frmMain", "Крестик: из узла уже не уйти от вылета с поля. Кружок: узел сшибает другого игрока.");
@@ -121,6 +125,25 @@ void frmMain::AddLanguageEntries(QMenu* service) {
     a->setCheckable(true);
     languages_->addAction(a);
   }
+}
+
+void frmMain::AddUndoEntries() {
+  QMenu* game = ui_->mnuFile;
+  QAction* exit = ui_->mnuItemExit;
+  undo_ = new QAction(QCoreApplication::translate("frmMain", kUndoMove), this);
+  undo_->setObjectName(QStringLiteral("mnuItemUndo"));
+  undo_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  redo_ = new QAction(QCoreApplication::translate("frmMain", kRedoMove), this);
+  redo_->setObjectName(QStringLiteral("mnuItemRedo"));
+  redo_->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  replay_ = new QAction(QCoreApplication::translate("frmMain", kReplay), this);
+  replay_->setObjectName(QStringLiteral("mnuItemReplay"));
+  game->insertAction(exit, undo_);
+  game->insertAction(exit, redo_);
+  game->insertAction(exit, replay_);
+  game->insertSeparator(exit);
+  export_ = ui_->mnuOptions->addAction(QCoreApplication::translate("frmMain", kExportBoard));
+  export_->setObjectName(QStringLiteral("mnuItemExportBoard"));
 }
 
 // A menu of the bar that closes without another opening in its place (Esc, a click elsewhere)

@@ -16,6 +16,8 @@
 #include "ui_frm_options.h"
 #include "windows/design_widgets.h"
 #include "windows/option_texts.h"
+#include "windows/replay_window.h"
+#include "files/file_texts.h"
 
 namespace shm {
 
@@ -158,9 +160,17 @@ void frmOptions::ShowMoreDialog() {
   BringToFront(*more_);
 }
 
+void frmOptions::ReplayRace() {
+  const QString path = dialogs_.ShowOpen(
+      this, {{Text(filetexts::kRaceFilter), Text(filetexts::kRacePattern)},
+             {Text(filetexts::kAllFilter), Text(filetexts::kAllPattern)}},
+      Text(filetexts::kDialogTitle), Text(filetexts::kDefaultExtension));
+  if (!path.isEmpty()) OpenReplay(path, ops_);
+}
+
 void frmOptions::LoadRace() { OpenRace(race_, ops_, dialogs_, this, ChosenLoadOptions()); }
 
-void frmOptions::SaveRace() { SaveRaceAs(state_, ops_, dialogs_, this); }
+void frmOptions::SaveRace() { SaveRaceAs(static_cast<const Race&>(race_), ops_, dialogs_, this); }
 
 void frmOptions::SetPreferences(Preferences* preferences) {
   preferences_ = preferences;

@@ -72,6 +72,7 @@ class frmOptions : public QWidget,
   // have their dialogs owned by this window.
   void SaveRace() override;
   void LoadRace() override;
+  void ReplayRace() override;
   void ShowHelp() override;
   void ShowAbout() override;
 

@@ -9,6 +9,7 @@ target_sources(shm_windows
     ${CMAKE_CURRENT_LIST_DIR}/race_input.cpp
     ${CMAKE_CURRENT_LIST_DIR}/steering_keys.cpp
     ${CMAKE_CURRENT_LIST_DIR}/colour_blind_palette.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/replay_window.cpp
   PUBLIC
     FILE_SET HEADERS BASE_DIRS ${CMAKE_CURRENT_LIST_DIR}/..
     FILES
@@ -18,4 +19,5 @@ target_sources(shm_windows
       ${CMAKE_CURRENT_LIST_DIR}/race_window_links.h
       ${CMAKE_CURRENT_LIST_DIR}/race_input.h
       ${CMAKE_CURRENT_LIST_DIR}/steering_keys.h
-      ${CMAKE_CURRENT_LIST_DIR}/colour_blind_palette.h)
+      ${CMAKE_CURRENT_LIST_DIR}/colour_blind_palette.h
+      ${CMAKE_CURRENT_LIST_DIR}/replay_window.h)

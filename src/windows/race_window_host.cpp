@@ -85,6 +85,30 @@ void RaceWindowHost::OpenWindow() {
     if (race_) race_->BlinkTick();
   });
   ApplyPreferences(w);
+  if (QAction* undo = w->UndoAction())
+    connect(undo, &QAction::triggered, this, [this] {
+      if (race_) race_->Undo();
+    });
+  if (QAction* exportBoard = w->ExportAction())
+    connect(exportBoard, &QAction::triggered, this, [this] {
+      if (!dialogs_ || !window_) return;
+      const QString path = dialogs_->ShowSave(
+          window_, {{QString::fromUtf16(u"Рисунок PNG (*.png)"), QStringLiteral("*.png")},
+                    {QString::fromUtf16(u"Рисунок SVG (*.svg)"), QStringLiteral("*.svg")}},
+          QString::fromUtf16(u"Сохранить поле как рисунок"), QStringLiteral("png"));
+      if (path.isEmpty() || !window_) return;
+      QString error;
+      if (!ExportBoard(path, window_->Board()->Zoom(), error))
+        messages_.Message(error.toStdString(), Icon::Critical);
+    });
+  if (QAction* replay = w->ReplayAction())
+    connect(replay, &QAction::triggered, this, [this] {
+      if (menu_) menu_->ReplayRace();
+    });
+  if (QAction* redo = w->RedoAction())
+    connect(redo, &QAction::triggered, this, [this] {
+      if (race_) race_->Redo();
+    });
   if (QAction* danger = w->DangerMarksAction()) {
     danger->setChecked(race_ && race_->State().DangerOn);
     connect(danger, &QAction::triggered, this, &RaceWindowHost::SetDangerMarks);
@@ -193,6 +217,19 @@ void RaceWindowHost::ShowOptions(bool visible) {
 }
 
 // ---------------------------------------------------------------- the picture
+
+bool RaceWindowHost::ExportBoard(const QString& path, double zoom, QString& error) {
+  if (!window_) return false;
+  BoardView* board = window_->Board();
+  return path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive) ? board->ExportSvg(path, zoom, error)
+                                                                    : board->ExportPng(path, zoom, error);
+}
+
+std::uint32_t RaceWindowHost::MoveMark() { return window_ ? window_->Board()->MoveMark() : 0; }
+
+bool RaceWindowHost::BackToMark(std::uint32_t mark) {
+  return window_ && window_->Board()->BackToMark(mark);
+}
 
 void RaceWindowHost::ClearPicture() {
   if (!window_) return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/com_dlg.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -34,6 +36,10 @@ class RaceWindowHost final : public QObject, public RaceWindowOps {
   // Null until those windows exist: then the calls do nothing.
   void SetOptionsWindow(OptionsWindowLink* options) { options_ = options; }
   void SetMenuActions(RaceMenuActions* actions) { menu_ = actions; }
+  // The save dialog of «Сервис» → "Сохранить поле как рисунок..."; none: the entry does nothing.
+  void SetFileDialogs(FileDialogs* dialogs) { dialogs_ = dialogs; }
+  // The board saved as a picture file: SVG for a name ending in ".svg", else PNG, at `zoom`.
+  bool ExportBoard(const QString& path, double zoom, QString& error);
   // Where the board's zoom and palette are remembered; null: nothing is remembered.
   // The danger marks' switch is read from there at once.
   void SetPreferences(Preferences* preferences);
@@ -83,6 +89,9 @@ class RaceWindowHost final : public QObject, public RaceWindowOps {
   void MoveCursor(std::int32_t left, std::int32_t top) override;
   void ShowField(const FieldRect& field) override;
 
+  std::uint32_t MoveMark() override;
+  bool BackToMark(std::uint32_t mark) override;
+
   bool PictureToClipboard(std::string& error) override;
   void PlaySound(const std::string& file) override;
   double Random() override;
@@ -103,6 +112,7 @@ class RaceWindowHost final : public QObject, public RaceWindowOps {
   void ChooseLanguage(const QString& language);
 
   MessageBoxes& messages_;
+  FileDialogs* dialogs_ = nullptr;
   Clipboard& clipboard_;
   Sound& sound_;
   RandomSource& random_;

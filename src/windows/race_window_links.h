@@ -18,6 +18,7 @@ class RaceMenuActions {
   virtual void LoadRace() = 0;     // "Загрузить гонку..."
   virtual void ShowHelp() = 0;     // "&Содержание"
   virtual void ShowAbout() = 0;    // "О программе..."
+  virtual void ReplayRace() {}     // "Просмотр гонки...": a saved race played in a window of its own
 };
 
 }  // namespace shm

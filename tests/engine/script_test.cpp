@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 #include <sstream>
+#include <vector>
 
 #include "script_runner.h"
 
@@ -43,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(Scripts, KeptScripts,
                          ::testing::Values("worked_move", "worked_field", "manual_two", "texts",
                                            "computer_turn", "computer_placement", "danger_marks",
                                            "renamed_refused", "refused_first_start",
-                                           "last_person_leaves", "esc_in_pause"));
+                                           "last_person_leaves", "esc_in_pause",
+                                           "undo_redo"));
 
 struct BadCase {
   const char* name;
@@ -136,6 +139,90 @@ TEST(Script, WindowsLineEndsAreAccepted) {
   EXPECT_EQ(run.out.rfind("state MW=0 MH=0 GamerCount=2 Curg=0 Placed=0 Locked=0\n", 0), 0u)
       << "the count reaches the state only with start";
 }
+
+// The state blocks of a run: each "state" line with the "gamer" lines after it.
+std::vector<std::string> StateBlocks(const std::string& out) {
+  std::vector<std::string> blocks;
+  std::istringstream lines(out);
+  std::string line;
+  bool in = false;
+  while (std::getline(lines, line)) {
+    if (line.rfind("state ", 0) == 0) {
+      blocks.push_back(line + '\n');
+      in = true;
+    } else if (in && line.rfind("gamer ", 0) == 0) {
+      blocks.back() += line + '\n';
+    } else {
+      in = false;
+    }
+  }
+  return blocks;
+}
+
+long long Field(const std::string& block, const std::string& line, const std::string& key) {
+  const std::size_t at = block.find(line);
+  const std::size_t k = block.find(" " + key + "=", at);
+  return std::stoll(block.substr(k + key.size() + 2));
+}
+
+struct UndoCase {
+  const char* name;
+  unsigned seed;
+  int players;
+  int moves;
+  int undos;
+};
+
+class RunnerUndo : public ::testing::TestWithParam<UndoCase> {};
+
+// A race of people played with keys that keep the mover on the board: after k moves and u undos
+// the runner prints exactly the state it printed after move k - u; the redos give back the state
+// after move k.
+TEST_P(RunnerUndo, GivesTheStatePrintedThatManyMovesBefore) {
+  const UndoCase& c = GetParam();
+  std::mt19937 rng(c.seed);
+  std::string script = "set MagnitOn 0\nset SoundOn 0\nset XOn 0\nplayers " +
+                       std::to_string(c.players) + "\nrandom";
+  for (int i = 0; i < 400; ++i) script += " " + std::to_string(rng() % 8 + 1);
+  script += "\nstart\nstate\n";
+  for (int k = 1; k <= c.moves; ++k) {
+    const std::string last = StateBlocks(Play(script).out).back();
+    int mover = static_cast<int>(Field(last, "state", "Curg"));
+    const auto alive = [&](int i) { return Field(last, "gamer " + std::to_string(i) + " ", "Alive") != 0; };
+    for (int tries = 0; !alive(mover) && tries < c.players; ++tries) mover = mover % c.players + 1;
+    const std::string g = "gamer " + std::to_string(mover) + " ";
+    std::vector<int> keys;
+    for (int d = 1; d <= 9; ++d) {
+      const long long x = Field(last, g, "CX") + Field(last, g, "CVX") + 300 * ((d - 1) % 3 - 1);
+      const long long y = Field(last, g, "CY") + Field(last, g, "CVY") - 300 * ((d - 1) / 3 - 1);
+      if (x >= 0 && y >= 0 && x <= 22 * 300 && y <= 19 * 300) keys.push_back(d);
+    }
+    ASSERT_FALSE(keys.empty());
+    script += "key " + std::to_string(48 + keys[rng() % keys.size()]) + "\ntick pause\nstate\n";
+  }
+  for (int u = 0; u < c.undos; ++u) script += "undo\nstate\n";
+  for (int u = 0; u < c.undos; ++u) script += "redo\nstate\n";
+  const Outcome run = Play(script);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> blocks = StateBlocks(run.out);
+  ASSERT_EQ(blocks.size(), static_cast<std::size_t>(c.moves + 1 + 2 * c.undos));
+  for (int u = 1; u <= c.undos; ++u)
+    EXPECT_EQ(blocks[static_cast<std::size_t>(c.moves + u)], blocks[static_cast<std::size_t>(c.moves - u)])
+        << "after " << u << " undos";
+  for (int r = 1; r <= c.undos; ++r)
+    EXPECT_EQ(blocks[static_cast<std::size_t>(c.moves + c.undos + r)],
+              blocks[static_cast<std::size_t>(c.moves - c.undos + r)])
+        << "after " << r << " redos";
+}
+
+INSTANTIATE_TEST_SUITE_P(Runner, RunnerUndo,
+                         ::testing::Values(UndoCase{"OneMoveOneUndo", 1, 2, 1, 1},
+                                           UndoCase{"TenMovesOneUndo", 2, 2, 10, 1},
+                                           UndoCase{"ThreePlayersFiveUndos", 3, 3, 12, 5},
+                                           UndoCase{"EightPlayersBackToTheStart", 4, 8, 16, 16}),
+                         [](const ::testing::TestParamInfo<UndoCase>& row) {
+                           return std::string(row.param.name);
+                         });
 
 }  // namespace
 }  // namespace shm

@@ -127,9 +127,14 @@ void RaceWindowTest::menuBar_data() {
   QTest::newRow("race") << 0 << QStringLiteral("&Гонка")
                         << QStringList{QStringLiteral("Сохранить гонку..."),
                                        QStringLiteral("Загрузить гонку..."), QString(),
+                                       QStringLiteral("Отменить ход"),
+                                       QStringLiteral("Вернуть ход"),
+                                       QStringLiteral("Просмотр гонки..."), QString(),
                                        QStringLiteral("З&акрыть")}
                         << QStringList{QStringLiteral("Ctrl+S"), QStringLiteral("Ctrl+O"),
-                                       QString(), QStringLiteral("Ctrl+W")};
+                                       QString(), QStringLiteral("Ctrl+Z"),
+                                       QStringLiteral("Ctrl+Shift+Z"), QString(), QString(),
+                                       QStringLiteral("Ctrl+W")};
   QTest::newRow("service") << 1 << QStringLiteral("&Сервис")
                            << QStringList{QStringLiteral("Очистить следы"),
                                           QStringLiteral("Скопировать поле в буффер"), QString(),
@@ -139,7 +144,8 @@ void RaceWindowTest::menuBar_data() {
                                           QStringLiteral("Во весь экран"),
                                           QStringLiteral("Палитра для дальтоников"),
                                           QStringLiteral("Отмечать опасные узлы"),
-                                          QStringLiteral("Язык / Language")}
+                                          QStringLiteral("Язык / Language"),
+                                          QStringLiteral("Сохранить поле как рисунок...")}
                            << QStringList{QString(), QString(), QString(),
                                           QStringLiteral("Ctrl++"), QStringLiteral("Ctrl+-"),
                                           QStringLiteral("Ctrl+0"), QString(), QString(),

@@ -76,3 +76,30 @@ shm_qt_strict(zoomed_view_tests)
 add_test(NAME zoomed_view_tests COMMAND zoomed_view_tests)
 set_tests_properties(zoomed_view_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                      LABELS "windows;gui")
+
+# Undo and redo in the race window.
+add_executable(race_undo_tests ${CMAKE_CURRENT_LIST_DIR}/race_undo_test.cpp
+                               ${CMAKE_CURRENT_LIST_DIR}/race_window_fixture.h)
+set_target_properties(race_undo_tests PROPERTIES AUTOMOC ON)
+target_link_libraries(race_undo_tests PRIVATE shm_scripted_services Qt6::Test Qt6::Widgets)
+shm_qt_strict(race_undo_tests)
+add_test(NAME race_undo_tests COMMAND race_undo_tests)
+set_tests_properties(race_undo_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+
+# "Просмотр гонки".
+add_executable(replay_window_tests ${CMAKE_CURRENT_LIST_DIR}/replay_window_test.cpp
+                                   ${CMAKE_CURRENT_LIST_DIR}/race_window_fixture.h)
+set_target_properties(replay_window_tests PROPERTIES AUTOMOC ON)
+target_link_libraries(replay_window_tests PRIVATE shm_scripted_services Qt6::Test Qt6::Widgets)
+shm_qt_strict(replay_window_tests)
+add_test(NAME replay_window_tests COMMAND replay_window_tests)
+set_tests_properties(replay_window_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+
+# The board exported as PNG and SVG.
+add_executable(board_export_tests ${CMAKE_CURRENT_LIST_DIR}/board_export_test.cpp
+                                  ${CMAKE_CURRENT_LIST_DIR}/race_window_fixture.h)
+set_target_properties(board_export_tests PROPERTIES AUTOMOC ON)
+target_link_libraries(board_export_tests PRIVATE shm_scripted_services Qt6::Test Qt6::Widgets)
+shm_qt_strict(board_export_tests)
+add_test(NAME board_export_tests COMMAND board_export_tests)
+set_tests_properties(board_export_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
