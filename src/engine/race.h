@@ -120,6 +120,10 @@ class Race {
   // The new-race button's handler and BeginRace, from the options window's controls.
   BeginRaceResult NewRace(const NewRaceSettings& settings);
 
+  // Who plays a slot changed during the race (a network player left and the computer took the
+  // slot, or came back): the think timer follows.
+  void PlayersChanged() { UpdateThink(); }
+
  private:
   Gamer& G(int i) { return s_.Gamers.at(static_cast<std::size_t>(i)); }
   int Colour(int i) const;
