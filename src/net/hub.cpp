@@ -83,6 +83,7 @@ void Room::GiveSlot(int slot, int seat, const QString& name) {
     Gamer& g = state_.Gamers.at(static_cast<std::size_t>(slot));
     g.Computer = 0;
     race_.PlayersChanged();
+    AfterEvent();
   }
   Persist();
 }
@@ -94,7 +95,8 @@ int Room::FindSeat(const QByteArray& tokenHash) const {
   return found;
 }
 
-void Room::Attach(int seat, Peer* peer) {
+void Room::Attach(int seat, Peer* peer, const QString& seatToken) {
+  Welcome(seat, peer, seatToken, {});
   Seat& s = seats_.at(static_cast<std::size_t>(seat));
   s.peer = peer;
   s.awayUntil = 0;
@@ -117,7 +119,7 @@ void Room::SetComputer(int seat, bool computer) {
     if (slots_[i].seat == seat)
       state_.Gamers.at(i + 1).Computer = static_cast<std::int16_t>(computer ? 2 : 0);
   race_.PlayersChanged();
-  Persist();
+  AfterEvent();
 }
 
 void Room::Sweep(qint64 now) {
@@ -193,7 +195,22 @@ void Room::AfterEvent() {
     phase_ = Phase::Over;
     BroadcastSlots();
   }
+  const QByteArray turn = TurnMessage();
+  if (turn != lastTurn_) {
+    lastTurn_ = turn;
+    for (const Seat& s : seats_)
+      if (s.peer != nullptr) s.peer->Send(turn);
+  }
   Persist();
+}
+
+// Whose key the race waits for, and whether it takes keys now (not during the pause between
+// turns): a client presses its slots' keys when they are awaited.
+QByteArray Room::TurnMessage() const {
+  const bool racing = phase_ == Phase::Race && race_.Window().open;
+  return Encode("turn", {{L("slot"), racing ? race_.Mover() : 0},
+                         {L("placing"), racing && !state_.Placed},
+                         {L("waiting"), racing && !state_.Locked && !race_.ComputersTurn()}});
 }
 
 QJsonObject Room::SlotsJson() const {
@@ -240,6 +257,7 @@ void Room::Welcome(int seat, Peer* peer, const QString& seatToken, const QString
   peer->Send(Encode("welcome", w));
   peer->Send(Encode("slots", SlotsJson()));
   for (const QByteArray& op : log_) peer->Send(op);
+  peer->Send(TurnMessage());
 }
 
 void Room::Emit(const QByteArray& op) {
@@ -597,13 +615,12 @@ void Hub::Join(Peer* peer, Conn& conn, const ClientMessage& m) {
     const int slot = room->FreeNetworkSlot();
     if (slot < 0) return Fail(peer, kCloseFull, L("no free slot"));
     token = RandomHex(kSecretBytes);
-    seat = room->AddSeat(SecretHash(token), peer);
+    seat = room->AddSeat(SecretHash(token), nullptr);
     room->GiveSlot(slot, seat, m.name);
   }
   conn.room = room;
   conn.seat = seat;
-  room->Attach(seat, peer);
-  room->Welcome(seat, peer, token, {});
+  room->Attach(seat, peer, token);
   qCInfo(lcNet, "room %s: seat %d joined", qPrintable(room->Id()), seat);
 }
 

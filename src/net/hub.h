@@ -76,7 +76,8 @@ class Room final : public QObject, public RaceWindowOps {
   // Index of the seat with this token, -1 for none. Every seat is compared in full.
   int FindSeat(const QByteArray& tokenHash) const;
 
-  void Attach(int seat, Peer* peer);
+  // Welcomes the seat's client (the room as it stands), then counts it in.
+  void Attach(int seat, Peer* peer, const QString& seatToken);
   void Detach(int seat, qint64 now);
   bool Start(int seat);  // false: not the creator (the caller closes the connection)
   void Key(int seat, int slot, int code);
@@ -130,6 +131,7 @@ class Room final : public QObject, public RaceWindowOps {
   void Emit(const QByteArray& op);
   void AfterEvent();  // after the race handled something: its end, the file
   QJsonObject SlotsJson() const;
+  QByteArray TurnMessage() const;
   void SetComputer(int seat, bool computer);
 
   Hub& hub_;
@@ -148,6 +150,7 @@ class Room final : public QObject, public RaceWindowOps {
   std::vector<QByteArray> log_;
   qsizetype lastBlinkEnd_ = -1;
   QByteArray savedFile_;
+  QByteArray lastTurn_;
 };
 
 class Hub final : public QObject {
