@@ -182,8 +182,8 @@ bool Room::Start(int seat) {
 
 void Room::Key(int seat, int slot, int code) {
   if (phase_ != Phase::Race || !SteeringKey(code)) return;
-  const Slot& s = slots_.at(static_cast<std::size_t>(slot - 1));
-  if (slot > state_.GamerCount || s.seat != seat) return;
+  if (slot < 1 || slot > static_cast<int>(slots_.size()) || slot > state_.GamerCount) return;
+  if (slots_[static_cast<std::size_t>(slot - 1)].seat != seat) return;
   // Only on the slot's own turn, and never for a slot the computer plays.
   if (race_.Mover() != slot || race_.ComputersTurn()) return;
   race_.KeyPress(code);
