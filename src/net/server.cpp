@@ -1,6 +1,7 @@
 #include "server.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QSslKey>
 #include <QSslServer>
 #include <QSslSocket>
@@ -14,7 +15,7 @@ namespace shm::net {
 
 class Server::WsPeer final : public QObject, public Peer {
  public:
-  WsPeer(Hub& hub, QWebSocket* socket) : hub_(hub), socket_(socket) {
+  WsPeer(Hub& hub, QWebSocket* socket, QObject* parent) : QObject(parent), hub_(hub), socket_(socket) {
     socket_->setParent(this);
     socket_->setMaxAllowedIncomingMessageSize(kMaxMessageBytes);
     socket_->setMaxAllowedIncomingFrameSize(kMaxMessageBytes);
@@ -40,7 +41,10 @@ class Server::WsPeer final : public QObject, public Peer {
     closing_ = true;
     socket_->close(static_cast<QWebSocketProtocol::CloseCode>(code), reason);
     // A peer that never answers the close is dropped all the same.
-    QTimer::singleShot(2000, this, [this] { socket_->abort(); });
+    QTimer::singleShot(2000, this, [this] {
+      socket_->abort();
+      deleteLater();
+    });
   }
 
  private:
@@ -57,7 +61,13 @@ Server::Server(Hub& hub, ServerLimits limits)
   connect(ws_.get(), &QWebSocketServer::newConnection, this, &Server::Upgraded);
 }
 
-Server::~Server() = default;
+Server::~Server() {
+  // Everything that counts connections down goes while the counts are still there.
+  const auto peers = findChildren<WsPeer*>(Qt::FindDirectChildrenOnly);
+  for (WsPeer* peer : peers) delete peer;
+  ws_.reset();
+  tcp_.reset();
+}
 
 bool Server::UseTls(const QString& certFile, const QString& keyFile, QString& error) {
   QFile cert(certFile);
@@ -117,16 +127,50 @@ void Server::Accept(QTcpSocket* socket) {
   }
   ++total_;
   ++perAddress_[address];
-  // The count follows the socket, whichever object ends up owning it.
-  connect(socket, &QObject::destroyed, this, [this, address] {
-    --total_;
-    if (--perAddress_[address] <= 0) perAddress_.erase(address);
+  const Endpoint endpoint{address, socket->peerPort()};
+  counted_.insert(endpoint);
+  // The count follows the socket until its handshake, then its WebSocket, whichever goes
+  // first.
+  connect(socket, &QObject::destroyed, this, [this, endpoint] { Release(endpoint); });
+  // Until the WebSocket handshake is done the socket is ours; after it, it belongs to its
+  // QWebSocket. One that is still ours when the time is up, or that closes, goes.
+  pending_[endpoint] = socket;
+  QTimer::singleShot(limits_.handshakeMs, socket, [this, socket, endpoint] {
+    const auto it = pending_.find(endpoint);
+    if (it != pending_.end() && it->second == socket) socket->abort();
+  });
+  connect(socket, &QTcpSocket::disconnected, socket, [this, socket, endpoint] {
+    const auto it = pending_.find(endpoint);
+    if (it != pending_.end() && it->second == socket) {
+      pending_.erase(it);
+      socket->deleteLater();
+    }
   });
   ws_->handleConnection(socket);
 }
 
+void Server::Release(const Endpoint& endpoint) {
+  pending_.erase(endpoint);
+  if (counted_.erase(endpoint) == 0) return;
+  --total_;
+  if (--perAddress_[endpoint.first] <= 0) perAddress_.erase(endpoint.first);
+}
+
 void Server::Upgraded() {
-  while (QWebSocket* socket = ws_->nextPendingConnection()) new WsPeer(hub_, socket);
+  while (QWebSocket* socket = ws_->nextPendingConnection()) {
+    const Endpoint endpoint{socket->peerAddress().toString(), socket->peerPort()};
+    const auto it = pending_.find(endpoint);
+    if (it != pending_.end()) {
+      // The QWebSocket does not delete the socket it was made from: it goes with it.
+      QPointer<QTcpSocket> tcp(it->second);
+      pending_.erase(it);
+      connect(socket, &QObject::destroyed, this, [this, tcp, endpoint] {
+        Release(endpoint);
+        if (tcp) tcp->deleteLater();
+      });
+    }
+    new WsPeer(hub_, socket, this);
+  }
 }
 
 }  // namespace shm::net

@@ -2,6 +2,9 @@
 
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
+#include <utility>
 
 #include <QHostAddress>
 #include <QObject>
@@ -48,6 +51,12 @@ class Server final : public QObject {
   std::unique_ptr<QWebSocketServer> ws_;
   std::optional<QSslConfiguration> tls_;
   std::map<QString, int> perAddress_;
+  // Sockets still in their handshakes, by the peer's address and port (a QWebSocket made from
+  // one has the same).
+  using Endpoint = std::pair<QString, quint16>;
+  std::map<Endpoint, QTcpSocket*> pending_;
+  std::set<Endpoint> counted_;  // connections in the counts
+  void Release(const Endpoint& endpoint);
   int total_ = 0;
 };
 
