@@ -4,6 +4,7 @@
 #include <memory>
 #include <random>
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -292,6 +293,7 @@ TEST(Server, FloodOfGarbageLeavesTheRaceAlone) {
 class FaultyProxy {
  public:
   FaultyProxy(quint16 target, unsigned seed, int cuts) : target_(target), random_(seed), cuts_(cuts) {
+    clock_.start();
     QObject::connect(&listener_, &QTcpServer::newConnection, [this] {
       while (QTcpSocket* in = listener_.nextPendingConnection()) Pair(in);
     });
@@ -304,8 +306,9 @@ class FaultyProxy {
   void Pair(QTcpSocket* in) {
     auto* out = new QTcpSocket(in);
     out->connectToHost(QHostAddress::LocalHost, target_);
-    // Bytes until this pair is cut, if cuts are left.
-    auto budget = std::make_shared<qint64>(cuts_ > 0 ? 500 + static_cast<qint64>(random_() % 8000) : -1);
+    // Bytes until this pair is cut, if cuts are left: never before the first welcome has gone
+    // through (a client that never saw its seat cannot take it back).
+    auto budget = std::make_shared<qint64>(cuts_ > 0 ? 3000 + static_cast<qint64>(random_() % 8000) : -1);
     auto cut = [this, in, out, budget] {
       if (*budget < 0 || cuts_ <= 0) return false;
       --cuts_;
@@ -317,40 +320,50 @@ class FaultyProxy {
     };
     Forward(in, out, budget, cut);
     Forward(out, in, budget, cut);
-    QObject::connect(in, &QTcpSocket::disconnected, out, &QTcpSocket::disconnectFromHost);
-    QObject::connect(out, &QTcpSocket::disconnected, in, &QTcpSocket::disconnectFromHost);
+    // A close follows the bytes still on their way.
+    QObject::connect(in, &QTcpSocket::disconnected, out, [out] {
+      QTimer::singleShot(1000, out, &QTcpSocket::disconnectFromHost);
+    });
+    QObject::connect(out, &QTcpSocket::disconnected, in, [in] {
+      QTimer::singleShot(1000, in, &QTcpSocket::disconnectFromHost);
+    });
     QObject::connect(in, &QTcpSocket::disconnected, in, &QObject::deleteLater);
   }
   template <typename Cut>
   void Forward(QTcpSocket* from, QTcpSocket* to, std::shared_ptr<qint64> budget, Cut cut) {
-    QObject::connect(from, &QTcpSocket::readyRead, from, [this, from, to, budget, cut] {
+    // Late, but in order: a piece is never due before the one written ahead of it.
+    auto lastDue = std::make_shared<qint64>(0);
+    QObject::connect(from, &QTcpSocket::readyRead, from, [this, from, to, budget, cut, lastDue] {
       const QByteArray data = from->readAll();
       if (*budget >= 0) {
         *budget -= data.size();
         if (*budget < 0) { *budget = 0; if (cut()) return; }
       }
       // Pieces of random size, each after the frame's delay plus, now and then, a stall.
+      const qint64 now = clock_.elapsed();
+      qint64 due = std::max(now + 100 + (random_() % 10 == 0 ? 400 : 0), *lastDue + 1);
       qsizetype at = 0;
-      int delay = 100 + (random_() % 10 == 0 ? 400 : 0);
       while (at < data.size()) {
         const qsizetype n = std::min<qsizetype>(data.size() - at, 1 + static_cast<qsizetype>(random_() % 64));
         const QByteArray piece = data.mid(at, n);
         at += n;
-        QTimer::singleShot(delay, to, [to, piece] {
+        QTimer::singleShot(std::chrono::milliseconds(due - now), Qt::PreciseTimer, to, [to, piece] {
           if (to->state() != QAbstractSocket::UnconnectedState) to->write(piece);
         });
-        delay += static_cast<int>(random_() % 3);
+        *lastDue = due;
+        due += 1 + static_cast<qint64>(random_() % 3);
       }
     });
   }
 
+  QElapsedTimer clock_;
   QTcpServer listener_;
   quint16 target_;
   std::mt19937 random_;
   int cuts_;
 };
 
-TEST(Server, DISABLED_BadNetworkSameFinalBoard) {
+TEST(Server, BadNetworkSameFinalBoard) {
   Served s;
   FaultyProxy proxy(s.server.Port(), 2026, 4);
   QUrl viaProxy = s.url;
@@ -358,7 +371,13 @@ TEST(Server, DISABLED_BadNetworkSameFinalBoard) {
   Race race(viaProxy, viaProxy, true);
   ASSERT_TRUE(race.Over(120000));
   EXPECT_GT(proxy.cutsDone, 0);
-  EXPECT_TRUE(BoardModel::Of(race.creator->rec.ops) == BoardModel::Of(race.joiner->rec.ops));
+  const BoardModel a = BoardModel::Of(race.creator->rec.ops);
+  const BoardModel b = BoardModel::Of(race.joiner->rec.ops);
+  EXPECT_TRUE(a == b);
+  EXPECT_EQ(a.picture, b.picture);
+  EXPECT_EQ(a.messages, b.messages);
+  EXPECT_EQ(a.turnLabel, b.turnLabel);
+  EXPECT_EQ(a.commentary, b.commentary);
 }
 
 }  // namespace
