@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <QCryptographicHash>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -328,6 +329,73 @@ bool ApplyOp(const QJsonObject& o, RaceWindowOps& w) {
   } catch (const BadOp&) {
     return false;
   }
+}
+
+namespace {
+
+QString HostPort(const Invitation& v) {
+  const bool ipv6 = v.host.contains(u':');
+  return (ipv6 ? u'[' + v.host + u']' : v.host) + u':' + QString::number(v.port);
+}
+
+bool ValidHost(const QString& host, bool bracketed) {
+  if (host.isEmpty() || host.size() > 253) return false;
+  if (bracketed) return QHostAddress(host).protocol() == QAbstractSocket::IPv6Protocol;
+  for (const QChar c : host)
+    if (!(c.isLetterOrNumber() && c.unicode() < 0x80) && c != u'.' && c != u'-') return false;
+  return true;
+}
+
+}  // namespace
+
+QString InvitationText(const Invitation& v) {
+  return (v.tls ? QStringLiteral("wss:") : QString()) + HostPort(v) + u'/' + v.room + u'/' +
+         v.secret;
+}
+
+QString InvitationLink(const Invitation& v) {
+  return QStringLiteral("shmyakalki://") + HostPort(v) + u'/' + v.room + u'/' + v.secret +
+         (v.tls ? QStringLiteral("?tls=1") : QString());
+}
+
+QString InvitationUrl(const Invitation& v) {
+  return (v.tls ? QStringLiteral("wss://") : QStringLiteral("ws://")) + HostPort(v) + u'/';
+}
+
+std::optional<Invitation> ParseInvitation(QStringView input) {
+  QString text = input.trimmed().toString();
+  Invitation v;
+  if (text.startsWith(QLatin1String("shmyakalki://"), Qt::CaseInsensitive)) {
+    text = text.mid(13);
+    if (text.endsWith(QLatin1String("?tls=1"))) {
+      v.tls = true;
+      text.chop(6);
+    }
+    if (text.endsWith(u'/')) text.chop(1);  // some programs add one to a link
+  } else if (text.startsWith(QLatin1String("wss:"))) {
+    v.tls = true;
+    text = text.mid(4);
+  }
+  const QStringList parts = text.split(u'/');
+  if (parts.size() != 3) return std::nullopt;
+  const QString& hostPort = parts[0];
+  const qsizetype colon = hostPort.lastIndexOf(u':');
+  if (colon <= 0) return std::nullopt;
+  QString host = hostPort.left(colon);
+  bool bracketed = false;
+  if (host.startsWith(u'[') && host.endsWith(u']')) {
+    host = host.mid(1, host.size() - 2);
+    bracketed = true;
+  }
+  bool ok = false;
+  const uint port = hostPort.mid(colon + 1).toUInt(&ok);
+  if (!ok || port < 1 || port > 65535 || !ValidHost(host, bracketed)) return std::nullopt;
+  if (!IsHex(parts[1], 2 * kRoomIdBytes) || !IsHex(parts[2], 2 * kSecretBytes)) return std::nullopt;
+  v.host = host;
+  v.port = static_cast<quint16>(port);
+  v.room = parts[1];
+  v.secret = parts[2];
+  return v;
 }
 
 QString RandomHex(int bytes) {

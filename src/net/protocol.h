@@ -114,6 +114,23 @@ class OpEncoder {
 };
 bool ApplyOp(const QJsonObject& message, RaceWindowOps& window);
 
+// What a friend needs to join a room: where it is, which room, and its secret. As text,
+// "HOST:PORT/ROOM/SECRET" ("wss:" in front for a server with TLS; an IPv6 host in brackets);
+// as a link, "shmyakalki://HOST:PORT/ROOM/SECRET" ("?tls=1" after it for TLS).
+struct Invitation {
+  QString host;
+  quint16 port = 0;
+  QString room;
+  QString secret;
+  bool tls = false;
+};
+QString InvitationText(const Invitation& invitation);
+QString InvitationLink(const Invitation& invitation);
+// Reads either form (blanks around it are ignored); nothing for anything else.
+std::optional<Invitation> ParseInvitation(QStringView text);
+// The WebSocket address of the invitation's server.
+QString InvitationUrl(const Invitation& invitation);
+
 // Hex text of `bytes` bytes from the system's secure random source.
 QString RandomHex(int bytes);
 // SHA-256 of a secret, the form in which secrets are kept.
