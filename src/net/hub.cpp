@@ -44,8 +44,8 @@ constexpr char kRoomExtension[] = ".room";
 
 Room::Room(Hub& hub, QString id, QByteArray secretHash)
     : hub_(hub), id_(std::move(id)), secretHash_(std::move(secretHash)), race_(state_, *this),
-      computer_(QRandomGenerator::system()->generate64()),
-      random_(QRandomGenerator::system()->generate64()) {
+      computer_(hub.Limits().scripted ? hub.Limits().seed : QRandomGenerator::system()->generate64()),
+      random_(hub.Limits().scripted ? hub.Limits().seed : QRandomGenerator::system()->generate64()) {
   race_.SetAdvisor(&computer_);
   pause_.setSingleShot(true);
   pause_.setInterval(1000);
@@ -406,6 +406,7 @@ void Room::OpenWindow() {
 }
 void Room::ShowWindow() { Emit(OpEncoder::Show()); }
 void Room::CloseWindow() {
+  timerOn_[0] = timerOn_[1] = timerOn_[2] = false;
   pause_.stop();
   blink_.stop();
   think_.stop();
@@ -432,9 +433,30 @@ void Room::ShowTurnLabel(bool visible) { Emit(OpEncoder::TurnLabelVisible(visibl
 void Room::SetCommentary(const std::string& text) { Emit(OpEncoder::Text("commentary", text)); }
 void Room::SetSurvivors(const std::string& text) { Emit(OpEncoder::Text("survivors", text)); }
 void Room::SetCaption(const std::string& text) { Emit(OpEncoder::Text("caption", text)); }
-void Room::SetPauseTimer(bool running) { running ? pause_.start() : pause_.stop(); }
-void Room::SetBlinkTimer(bool running) { running ? blink_.start() : blink_.stop(); }
-void Room::SetThinkTimer(bool running) { running ? think_.start() : think_.stop(); }
+void Room::SetPauseTimer(bool running) {
+  timerOn_[0] = running;
+  if (!hub_.Limits().scripted) running ? pause_.start() : pause_.stop();
+}
+void Room::SetBlinkTimer(bool running) {
+  timerOn_[1] = running;
+  if (!hub_.Limits().scripted) running ? blink_.start() : blink_.stop();
+}
+void Room::SetThinkTimer(bool running) {
+  timerOn_[2] = running;
+  if (!hub_.Limits().scripted) running ? think_.start() : think_.stop();
+}
+void Room::Tick(int timer) {
+  if (timer < 0 || timer > 2 || !timerOn_[timer]) return;
+  if (timer == 0) {
+    timerOn_[0] = false;  // the pause runs once
+    race_.PauseTick();
+  } else if (timer == 1) {
+    race_.BlinkTick();
+  } else {
+    race_.ThinkTick();
+  }
+  AfterEvent();
+}
 void Room::ComputerKey(int player, int code) { Emit(OpEncoder::ComputerKey(player, code)); }
 void Room::ShowTarg(std::int64_t left, std::int64_t top) { Emit(OpEncoder::Targ(left, top)); }
 void Room::HideTarg() { Emit(OpEncoder::HideTarg()); }
@@ -446,9 +468,10 @@ void Room::MoveCursor(std::int32_t left, std::int32_t top) {
   Emit(OpEncoder::MoveCursor(left, top));
 }
 void Room::ShowField(const FieldRect& field) { Emit(OpEncoder::Field(field)); }
-bool Room::PictureToClipboard(std::string& error) {
-  error = "no clipboard on the server";
-  return false;
+// The race copies its board as its window closes: each client copies its own picture.
+bool Room::PictureToClipboard(std::string&) {
+  Emit(OpEncoder::Copy());
+  return true;
 }
 void Room::PlaySound(const std::string& file) { Emit(OpEncoder::Sound(file)); }
 double Room::Random() { return std::uniform_real_distribution<double>(0.0, 1.0)(random_); }
@@ -461,7 +484,7 @@ Hub::Hub(QString stateDir, HubLimits limits)
   clock_.start();
   sweep_.setInterval(250);
   connect(&sweep_, &QTimer::timeout, this, &Hub::Sweep);
-  sweep_.start();
+  if (!limits_.scripted) sweep_.start();
 }
 
 Hub::~Hub() = default;
@@ -589,7 +612,7 @@ void Hub::Create(Peer* peer, Conn& conn, const ClientMessage& m) {
   rooms_.emplace(id, std::move(room));
   conn.room = r;
   conn.seat = seat;
-  qCInfo(lcNet, "room %s created", qPrintable(id));
+  if (!limits_.scripted) qCInfo(lcNet, "room %s created", qPrintable(id));
   r->Persist();
   r->Welcome(seat, peer, token, secret);
 }
@@ -621,7 +644,7 @@ void Hub::Join(Peer* peer, Conn& conn, const ClientMessage& m) {
   conn.room = room;
   conn.seat = seat;
   room->Attach(seat, peer, token);
-  qCInfo(lcNet, "room %s: seat %d joined", qPrintable(room->Id()), seat);
+  if (!limits_.scripted) qCInfo(lcNet, "room %s: seat %d joined", qPrintable(room->Id()), seat);
 }
 
 void Hub::Sweep() {

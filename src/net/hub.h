@@ -36,6 +36,10 @@ struct HubLimits {
   int awayMs = 60000;          // the reconnection window
   int maxRooms = 5000;
   qsizetype maxLog = 200000;   // window operations a room keeps for clients that join later
+  // A script's hub (the headless runner): the rooms' timers only keep their state and tick
+  // when the script says, nothing is swept, and the computers and remarks draw from `seed`.
+  bool scripted = false;
+  std::uint64_t seed = 0;
 };
 
 class Hub;
@@ -83,6 +87,9 @@ class Room final : public QObject, public RaceWindowOps {
   void Key(int seat, int slot, int code);
   void Sweep(qint64 now);  // reconnection windows that ran out
   bool Empty() const;      // nobody connected
+  // A tick of one of the race window's timers (a script's hub): does nothing while that timer
+  // is stopped. 0 pause, 1 blink, 2 think.
+  void Tick(int timer);
 
   // Sends a client the room as it stands: welcome, slots, the log.
   void Welcome(int seat, Peer* peer, const QString& seatToken, const QString& secret);
@@ -147,6 +154,7 @@ class Room final : public QObject, public RaceWindowOps {
   players::ComputerPlayers computer_;
   std::mt19937_64 random_;
   QTimer pause_, blink_, think_;
+  bool timerOn_[3] = {false, false, false};  // a script's hub: the timers' state
   std::vector<QByteArray> log_;
   qsizetype lastBlinkEnd_ = -1;
   QByteArray savedFile_;
@@ -160,7 +168,8 @@ class Hub final : public QObject {
 
   const HubLimits& Limits() const { return limits_; }
   const QString& StateDir() const { return stateDir_; }
-  qint64 Now() const { return clock_.elapsed(); }
+  // A script's hub keeps its clock still: its reconnection windows show their full length.
+  qint64 Now() const { return limits_.scripted ? 0 : clock_.elapsed(); }
 
   // Reads every room kept in the state folder; returns how many.
   int Restore();

@@ -275,6 +275,7 @@ QByteArray OpEncoder::Message(const std::string& text, Icon icon, const std::str
 QByteArray OpEncoder::Sound(const std::string& file) {
   return Op("sound", {{QLatin1String("file"), QString::fromStdString(file)}});
 }
+QByteArray OpEncoder::Copy() { return Op("copy"); }
 QByteArray OpEncoder::ComputerKey(int player, int code) {
   return Op("computerkey", {{QLatin1String("player"), player}, {QLatin1String("code"), code}});
 }
@@ -320,6 +321,10 @@ bool ApplyOp(const QJsonObject& o, RaceWindowOps& w) {
       w.Message(OpText(o, "text"), static_cast<Icon>(OpName(o, "icon", kIcons)), Buttons::Ok,
                 OpText(o, "title"));
     else if (op == L("sound")) w.PlaySound(OpText(o, "file"));
+    else if (op == L("copy")) {
+      std::string error;  // a copy that fails is the client's own matter
+      w.PictureToClipboard(error);
+    }
     else if (op == L("computerkey"))
       w.ComputerKey(static_cast<int>(OpInt(o, "player", 1, kMaxGamers)),
                     static_cast<int>(OpInt(o, "code", 0, 65535)));

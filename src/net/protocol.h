@@ -111,6 +111,7 @@ class OpEncoder {
   static QByteArray Message(const std::string& text, Icon icon, const std::string& title);
   static QByteArray Sound(const std::string& file);
   static QByteArray ComputerKey(int player, int code);
+  static QByteArray Copy();
 };
 bool ApplyOp(const QJsonObject& message, RaceWindowOps& window);
 
