@@ -12,6 +12,9 @@
 #include "players/computer_players.h"
 #include "race_files.h"
 #include "script_window.h"
+#include "net_script.h"
+#include <memory>
+#include <stdexcept>
 
 namespace shm {
 
@@ -163,6 +166,14 @@ class Interpreter {
     } else if (cmd == "history") {
       Arity(w, 1);
       PrintHistory();
+    } else if (cmd == "net") {
+      // A network race, beside the race of the window above (net_script.h).
+      if (!net_) net_ = std::make_unique<NetScript>(out_);
+      try {
+        net_->Run(std::vector<std::string_view>(w.begin() + 1, w.end()), line);
+      } catch (const std::invalid_argument& bad) {
+        throw BadLine{bad.what()};
+      }
     } else if (cmd == "state") {
       Arity(w, 1);
       PrintState();
@@ -225,6 +236,7 @@ class Interpreter {
   Race race_;
   NewRaceSettings settings_;
   players::ComputerPlayers computer_;
+  std::unique_ptr<NetScript> net_;
 };
 
 }  // namespace

@@ -136,6 +136,10 @@ class Race {
   // them, so that they can be taken back.
   void AdoptHistory(std::vector<Turn> turns);
 
+  // Who plays a slot changed during the race (a network player left and the computer took the
+  // slot, or came back): the think timer follows.
+  void PlayersChanged() { UpdateThink(); }
+
  private:
   Gamer& G(int i) { return s_.Gamers.at(static_cast<std::size_t>(i)); }
   int Colour(int i) const;

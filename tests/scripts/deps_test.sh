@@ -19,6 +19,8 @@ for c in $components; do
     Multimedia) needed+=(qt6-multimedia-dev) ;;
     Svg|SvgWidgets) needed+=(qt6-svg-dev) ;;
     LinguistTools) needed+=(qt6-l10n-tools) ;;
+    Network) needed+=(qt6-base-dev) ;;
+    WebSockets) needed+=(qt6-websockets-dev) ;;
     *) fail "no package known for the Qt component $c: add it here and to scripts/deps" ;;
   esac
 done

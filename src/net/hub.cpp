@@ -1,0 +1,659 @@
+#include "hub.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QRandomGenerator>
+
+#include "engine/keys.h"
+#include "files/code_page.h"
+#include "files/file_failure.h"
+#include "files/race_file.h"
+#include "files/terminal.h"
+
+namespace shm::net {
+
+Q_LOGGING_CATEGORY(lcNet, "shmyakalki.net")
+
+namespace {
+
+QString L(const char* text) { return QString::fromLatin1(text); }
+using Who = ClientMessage::SlotConfig::Who;
+
+const char* WhoName(Who who) {
+  switch (who) {
+    case Who::Me: return "me";
+    case Who::Network: return "network";
+    case Who::Computer: return "computer";
+  }
+  return "me";
+}
+
+// The keys a client may press for its slots: the digits, Enter and Space. Esc stays on the
+// client's own machine (it asks there whether to leave).
+bool SteeringKey(int code) {
+  return (code >= kKeyOne && code <= kKeyNine) || code == kKeyEnter || code == kKeySpace;
+}
+
+constexpr char kRoomExtension[] = ".room";
+
+}  // namespace
+
+// ---- Room ----------------------------------------------------------------------------------
+
+Room::Room(Hub& hub, QString id, QByteArray secretHash)
+    : hub_(hub), id_(std::move(id)), secretHash_(std::move(secretHash)), race_(state_, *this),
+      computer_(hub.Limits().scripted ? hub.Limits().seed : QRandomGenerator::system()->generate64()),
+      random_(hub.Limits().scripted ? hub.Limits().seed : QRandomGenerator::system()->generate64()) {
+  race_.SetAdvisor(&computer_);
+  pause_.setSingleShot(true);
+  pause_.setInterval(1000);
+  blink_.setInterval(400);
+  think_.setInterval(400);
+  connect(&pause_, &QTimer::timeout, this, [this] { race_.PauseTick(); AfterEvent(); });
+  connect(&blink_, &QTimer::timeout, this, [this] { race_.BlinkTick(); });
+  connect(&think_, &QTimer::timeout, this, [this] { race_.ThinkTick(); AfterEvent(); });
+}
+
+void Room::Configure(const ClientMessage& create) {
+  config_ = create;
+  slots_.clear();
+  for (const auto& c : create.slotConfigs) slots_.push_back({c.who, c.level, c.name, -1});
+}
+
+int Room::AddSeat(const QByteArray& tokenHash, Peer* peer) {
+  seats_.push_back({tokenHash, peer, 0, false});
+  return static_cast<int>(seats_.size()) - 1;
+}
+
+int Room::FreeNetworkSlot() const {
+  for (std::size_t i = 0; i < slots_.size(); ++i)
+    if (slots_[i].who == Who::Network && slots_[i].seat < 0) return static_cast<int>(i) + 1;
+  return -1;
+}
+
+void Room::GiveSlot(int slot, int seat, const QString& name) {
+  Slot& s = slots_.at(static_cast<std::size_t>(slot - 1));
+  s.seat = seat;
+  if (phase_ == Phase::Lobby) {
+    s.name = name;
+  } else if (phase_ == Phase::Race) {
+    // The computer kept the slot until someone came for it.
+    Gamer& g = state_.Gamers.at(static_cast<std::size_t>(slot));
+    g.Computer = 0;
+    race_.PlayersChanged();
+    AfterEvent();
+  }
+  Persist();
+}
+
+int Room::FindSeat(const QByteArray& tokenHash) const {
+  int found = -1;
+  for (std::size_t i = 0; i < seats_.size(); ++i)
+    if (ConstantTimeEqual(seats_[i].tokenHash, tokenHash)) found = static_cast<int>(i);
+  return found;
+}
+
+void Room::Attach(int seat, Peer* peer, const QString& seatToken) {
+  Welcome(seat, peer, seatToken, {});
+  Seat& s = seats_.at(static_cast<std::size_t>(seat));
+  s.peer = peer;
+  s.awayUntil = 0;
+  if (s.computerTook) SetComputer(seat, false);
+  BroadcastSlots();
+}
+
+void Room::Detach(int seat, qint64 now) {
+  Seat& s = seats_.at(static_cast<std::size_t>(seat));
+  s.peer = nullptr;
+  s.awayUntil = now + hub_.Limits().awayMs;
+  BroadcastSlots();
+}
+
+void Room::SetComputer(int seat, bool computer) {
+  Seat& s = seats_.at(static_cast<std::size_t>(seat));
+  s.computerTook = computer;
+  if (phase_ != Phase::Race) return;
+  for (std::size_t i = 0; i < slots_.size(); ++i)
+    if (slots_[i].seat == seat)
+      state_.Gamers.at(i + 1).Computer = static_cast<std::int16_t>(computer ? 2 : 0);
+  race_.PlayersChanged();
+  AfterEvent();
+}
+
+void Room::Sweep(qint64 now) {
+  bool changed = false;
+  for (std::size_t i = 0; i < seats_.size(); ++i) {
+    Seat& s = seats_[i];
+    if (s.peer == nullptr && s.awayUntil != 0 && now >= s.awayUntil && !s.computerTook) {
+      if (phase_ == Phase::Lobby) {
+        // Before the race a seat that went away frees its network slots.
+        for (Slot& slot : slots_)
+          if (slot.seat == static_cast<int>(i) && slot.who == Who::Network) slot.seat = -1;
+        s.computerTook = true;
+      } else {
+        SetComputer(static_cast<int>(i), true);
+      }
+      changed = true;
+    }
+  }
+  if (changed) BroadcastSlots();
+}
+
+bool Room::Empty() const {
+  for (const Seat& s : seats_)
+    if (s.peer != nullptr) return false;
+  return true;
+}
+
+bool Room::Start(int seat) {
+  if (seat != owner_) return false;
+  if (phase_ != Phase::Lobby) return true;  // a second start does nothing
+  NewRaceSettings n;
+  n.gamerCount = static_cast<int>(slots_.size());
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    const Slot& s = slots_[i];
+    n.names.at(i) = s.name.toStdString();
+    // A network slot nobody took is the computer's, at level 2, until someone joins for it.
+    n.computer.at(i) = s.who == Who::Computer ? s.level
+                       : (s.who == Who::Network && s.seat < 0) ? 2 : 0;
+  }
+  n.columns = config_.columns;
+  n.rows = config_.rows;
+  n.xOn = config_.xOn;
+  n.selTargOn = config_.selTargOn;
+  n.soundOn = config_.soundOn;
+  n.magnitOn = config_.magnitOn;
+  n.advOn = config_.advOn;
+  state_.AdvOn = config_.advOn;
+  n.manual = config_.manual;
+  n.maxMap = config_.maxMap;
+  const BeginRaceResult r = race_.NewRace(n);
+  if (r.started) {
+    phase_ = Phase::Race;
+    for (std::size_t i = 0; i < seats_.size(); ++i)
+      if (seats_[i].computerTook) SetComputer(static_cast<int>(i), true);
+    BroadcastSlots();
+  }
+  AfterEvent();
+  return true;
+}
+
+void Room::Key(int seat, int slot, int code) {
+  if (phase_ != Phase::Race || !SteeringKey(code)) return;
+  if (slot < 1 || slot > static_cast<int>(slots_.size()) || slot > state_.GamerCount) return;
+  if (slots_[static_cast<std::size_t>(slot - 1)].seat != seat) return;
+  // Only on the slot's own turn, and never for a slot the computer plays.
+  if (race_.Mover() != slot || race_.ComputersTurn()) return;
+  race_.KeyPress(code);
+  AfterEvent();
+}
+
+void Room::AfterEvent() {
+  if (phase_ == Phase::Race && !race_.Window().open) {
+    phase_ = Phase::Over;
+    BroadcastSlots();
+  }
+  const QByteArray turn = TurnMessage();
+  if (turn != lastTurn_) {
+    lastTurn_ = turn;
+    for (const Seat& s : seats_)
+      if (s.peer != nullptr) s.peer->Send(turn);
+  }
+  Persist();
+}
+
+// Whose key the race waits for, and whether it takes keys now (not during the pause between
+// turns): a client presses its slots' keys when they are awaited.
+QByteArray Room::TurnMessage() const {
+  const bool racing = phase_ == Phase::Race && race_.Window().open;
+  return Encode("turn", {{L("slot"), racing ? race_.Mover() : 0},
+                         {L("placing"), racing && !state_.Placed},
+                         {L("waiting"), racing && !state_.Locked && !race_.ComputersTurn()}});
+}
+
+QJsonObject Room::SlotsJson() const {
+  QJsonArray list;
+  const qint64 now = hub_.Now();
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    const Slot& s = slots_[i];
+    QJsonObject o{{L("slot"), static_cast<int>(i) + 1},
+                  {L("who"), QLatin1String(WhoName(s.who))},
+                  {L("name"), phase_ == Phase::Lobby
+                                  ? s.name
+                                  : QString::fromStdString(state_.Gamers.at(i + 1).Name)},
+                  {L("taken"), s.seat >= 0}};
+    if (s.who == Who::Computer) o.insert(L("level"), s.level);
+    if (s.seat >= 0) {
+      const Seat& seat = seats_.at(static_cast<std::size_t>(s.seat));
+      o.insert(L("connected"), seat.peer != nullptr);
+      o.insert(L("computer"), seat.computerTook);
+      if (seat.peer == nullptr && !seat.computerTook && seat.awayUntil > now)
+        o.insert(L("awayMs"), static_cast<double>(seat.awayUntil - now));
+    }
+    list.append(o);
+  }
+  static const char* const kPhases[] = {"lobby", "race", "over"};
+  return {{L("phase"), QLatin1String(kPhases[static_cast<int>(phase_)])}, {L("slots"), list}};
+}
+
+void Room::BroadcastSlots() {
+  const QByteArray m = Encode("slots", SlotsJson());
+  for (const Seat& s : seats_)
+    if (s.peer != nullptr) s.peer->Send(m);
+}
+
+void Room::Welcome(int seat, Peer* peer, const QString& seatToken, const QString& secret) {
+  QJsonArray yours;
+  for (std::size_t i = 0; i < slots_.size(); ++i)
+    if (slots_[i].seat == seat) yours.append(static_cast<int>(i) + 1);
+  QJsonObject w{{L("room"), id_},
+                {L("seat"), seatToken},
+                {L("yours"), yours},
+                {L("creator"), seat == owner_},
+                {L("log"), static_cast<double>(log_.size())}};
+  if (!secret.isEmpty()) w.insert(L("secret"), secret);
+  peer->Send(Encode("welcome", w));
+  peer->Send(Encode("slots", SlotsJson()));
+  for (const QByteArray& op : log_) peer->Send(op);
+  peer->Send(TurnMessage());
+}
+
+void Room::Emit(const QByteArray& op) {
+  if (static_cast<qsizetype>(log_.size()) < hub_.Limits().maxLog) log_.push_back(op);
+  for (const Seat& s : seats_)
+    if (s.peer != nullptr) s.peer->Send(op);
+}
+
+// ---- the room's file -------------------------------------------------------------------------
+
+QByteArray Room::ToFile() const {
+  QByteArray out = ToCodePage(RaceToText(state_));
+  auto line = [&out](const char* key, const QByteArray& value) {
+    out += key;
+    out += '=';
+    out += value;
+    out += "\r\n";
+  };
+  out += "\r\n[Room]\r\n";
+  static const char* const kPhases[] = {"lobby", "race", "over"};
+  line("Phase", kPhases[static_cast<int>(phase_)]);
+  line("SecretHash", secretHash_.toHex());
+  line("Board", QByteArray::number(config_.columns) + ',' + QByteArray::number(config_.rows));
+  const QByteArray flags = QByteArray() + (config_.xOn ? '1' : '0') + (config_.selTargOn ? '1' : '0') +
+                           (config_.soundOn ? '1' : '0') + (config_.magnitOn ? '1' : '0') +
+                           (config_.advOn ? '1' : '0') + (config_.manual ? '1' : '0') +
+                           (config_.maxMap ? '1' : '0');
+  line("Options", flags);
+  line("Slots", QByteArray::number(static_cast<int>(slots_.size())));
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    const Slot& s = slots_[i];
+    const QByteArray key = "Slot" + QByteArray::number(static_cast<int>(i) + 1);
+    line(key.constData(), QByteArray(WhoName(s.who)) + ',' + QByteArray::number(s.level) + ',' +
+                              QByteArray::number(s.seat) + ',' + s.name.toUtf8().toHex());
+  }
+  line("Seats", QByteArray::number(static_cast<int>(seats_.size())));
+  for (std::size_t i = 0; i < seats_.size(); ++i) {
+    const QByteArray key = "Seat" + QByteArray::number(static_cast<int>(i) + 1);
+    line(key.constData(), seats_[i].tokenHash.toHex() + ',' + (seats_[i].computerTook ? '1' : '0'));
+  }
+  line("Creator", QByteArray::number(owner_));
+  return out;
+}
+
+bool Room::FromFile(QByteArrayView bytes, qint64 now) {
+  std::vector<KeyRequest> keys{{L("Phase")}, {L("SecretHash")}, {L("Board")}, {L("Options")},
+                               {L("Slots")}, {L("Seats")},      {L("Creator")}};
+  for (int i = 1; i <= kMaxGamers; ++i) keys.push_back({L("Slot%1").arg(i)});
+  for (int i = 1; i <= kMaxGamers + 1; ++i) keys.push_back({L("Seat%1").arg(i)});
+  const std::vector<QString> v = ReadValuesFrom(bytes, L("Room"), KeySet(keys));
+  const QString phase = v[0];
+  if (phase != L("lobby") && phase != L("race") && phase != L("over")) return false;
+  const QByteArray hash = QByteArray::fromHex(v[1].toLatin1());
+  if (hash.size() != 32) return false;
+  secretHash_ = hash;
+  const QStringList board = v[2].split(u',');
+  bool ok1 = false, ok2 = false;
+  if (board.size() != 2) return false;
+  config_.columns = static_cast<std::int16_t>(board[0].toShort(&ok1));
+  config_.rows = static_cast<std::int16_t>(board[1].toShort(&ok2));
+  if (!ok1 || !ok2 || v[3].size() != 7) return false;
+  bool* flags[] = {&config_.xOn, &config_.selTargOn, &config_.soundOn, &config_.magnitOn,
+                   &config_.advOn, &config_.manual, &config_.maxMap};
+  for (int i = 0; i < 7; ++i) *flags[i] = v[3][i] == u'1';
+  const int slotCount = v[4].toInt(&ok1);
+  const int seatCount = v[5].toInt(&ok2);
+  if (!ok1 || !ok2 || slotCount < 2 || slotCount > kMaxGamers || seatCount < 0 ||
+      seatCount > kMaxGamers + 1)
+    return false;
+  seats_.clear();
+  for (int i = 0; i < seatCount; ++i) {
+    const QStringList f = v[7 + kMaxGamers + static_cast<std::size_t>(i)].split(u',');
+    if (f.size() != 2) return false;
+    const QByteArray token = QByteArray::fromHex(f[0].toLatin1());
+    if (token.size() != 32) return false;
+    // After a restart every seat is away: each gets its reconnection window again.
+    seats_.push_back({token, nullptr, now + hub_.Limits().awayMs, f[1] == u'1'});
+  }
+  slots_.clear();
+  for (int i = 0; i < slotCount; ++i) {
+    const QStringList f = v[7 + static_cast<std::size_t>(i)].split(u',');
+    if (f.size() != 4) return false;
+    Slot s;
+    if (f[0] == L("me")) s.who = Who::Me;
+    else if (f[0] == L("network")) s.who = Who::Network;
+    else if (f[0] == L("computer")) s.who = Who::Computer;
+    else return false;
+    s.level = f[1].toInt(&ok1);
+    s.seat = f[2].toInt(&ok2);
+    if (!ok1 || !ok2 || s.level < 0 || s.level > kMaxComputerLevel || s.seat < -1 ||
+        s.seat >= seatCount)
+      return false;
+    s.name = QString::fromUtf8(QByteArray::fromHex(f[3].toLatin1())).left(kMaxNameLength);
+    slots_.push_back(s);
+  }
+  owner_ = v[6].toInt(&ok1);
+  if (!ok1 || owner_ < 0 || (seatCount > 0 && owner_ >= seatCount)) return false;
+
+  if (phase == L("race")) {
+    try {
+      const RaceFileValues values = ReadRaceText(bytes);
+      state_.SoundOn = config_.soundOn;
+      state_.MagnitOn = config_.magnitOn;
+      state_.AdvOn = config_.advOn;
+      LoadOptions options;
+      options.xOn = config_.xOn;
+      options.selTargOn = config_.selTargOn;
+      StartLoadedRace(race_, *this, values, options);
+    } catch (const FileFailure&) {
+      return false;
+    }
+    phase_ = race_.Window().open ? Phase::Race : Phase::Over;
+  } else {
+    phase_ = phase == L("lobby") ? Phase::Lobby : Phase::Over;
+  }
+  savedFile_ = bytes.toByteArray();
+  return true;
+}
+
+void Room::Persist() {
+  if (hub_.StateDir().isEmpty()) return;
+  const QByteArray bytes = ToFile();
+  if (bytes == savedFile_) return;
+  const QString path = hub_.StateDir() + u'/' + id_ + QLatin1String(kRoomExtension);
+  const QString failure = ReplaceFile(FilePath(path), bytes);
+  if (!failure.isEmpty())
+    qCWarning(lcNet, "room %s: the room's file was not written: %s", qPrintable(id_),
+              qPrintable(failure));
+  else
+    savedFile_ = bytes;
+}
+
+// ---- the window as operations ----------------------------------------------------------------
+
+Answer Room::Message(const std::string& text, Icon icon, Buttons buttons,
+                     const std::string& title) {
+  Emit(OpEncoder::Message(text, icon, title));
+  // No question holds a network race up. The only one a room can meet is whether to watch
+  // the computers race on once the people are out: it does.
+  return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+}
+void Room::OpenWindow() {
+  log_.clear();
+  lastBlinkEnd_ = -1;
+  Emit(OpEncoder::Open());
+}
+void Room::ShowWindow() { Emit(OpEncoder::Show()); }
+void Room::CloseWindow() {
+  timerOn_[0] = timerOn_[1] = timerOn_[2] = false;
+  pause_.stop();
+  blink_.stop();
+  think_.stop();
+  Emit(OpEncoder::Close());
+}
+void Room::ClearPicture() { Emit(OpEncoder::Clear()); }
+void Room::Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, Ink ink) {
+  Emit(OpEncoder::Line(x1, y1, x2, y2, ink));
+}
+void Room::SetFillStyle(FillStyle style) { Emit(OpEncoder::FillStyle(style)); }
+void Room::SetFillColor(Ink ink) { Emit(OpEncoder::FillColor(ink)); }
+void Room::Circle(std::int64_t x, std::int64_t y, int radius, Ink outline, CircleKind kind) {
+  const auto size = static_cast<qsizetype>(log_.size());
+  if (kind == CircleKind::Blink && lastBlinkEnd_ >= 2 && size == lastBlinkEnd_ + 1) {
+    // The blink paints the same circle over and over: a client that joins later needs the
+    // last one only, so the log keeps one fill colour and circle of a blink in a row.
+    log_.erase(log_.begin() + (lastBlinkEnd_ - 2), log_.begin() + lastBlinkEnd_);
+  }
+  Emit(OpEncoder::Circle(x, y, radius, outline, kind));
+  lastBlinkEnd_ = kind == CircleKind::Blink ? static_cast<qsizetype>(log_.size()) : -1;
+}
+void Room::SetTurnLabel(const std::string& text) { Emit(OpEncoder::Text("turnlabel", text)); }
+void Room::ShowTurnLabel(bool visible) { Emit(OpEncoder::TurnLabelVisible(visible)); }
+void Room::SetCommentary(const std::string& text) { Emit(OpEncoder::Text("commentary", text)); }
+void Room::SetSurvivors(const std::string& text) { Emit(OpEncoder::Text("survivors", text)); }
+void Room::SetCaption(const std::string& text) { Emit(OpEncoder::Text("caption", text)); }
+void Room::SetPauseTimer(bool running) {
+  timerOn_[0] = running;
+  if (!hub_.Limits().scripted) running ? pause_.start() : pause_.stop();
+}
+void Room::SetBlinkTimer(bool running) {
+  timerOn_[1] = running;
+  if (!hub_.Limits().scripted) running ? blink_.start() : blink_.stop();
+}
+void Room::SetThinkTimer(bool running) {
+  timerOn_[2] = running;
+  if (!hub_.Limits().scripted) running ? think_.start() : think_.stop();
+}
+void Room::Tick(int timer) {
+  if (timer < 0 || timer > 2 || !timerOn_[timer]) return;
+  if (timer == 0) {
+    timerOn_[0] = false;  // the pause runs once
+    race_.PauseTick();
+  } else if (timer == 1) {
+    race_.BlinkTick();
+  } else {
+    race_.ThinkTick();
+  }
+  AfterEvent();
+}
+void Room::ComputerKey(int player, int code) { Emit(OpEncoder::ComputerKey(player, code)); }
+void Room::ShowTarg(std::int64_t left, std::int64_t top) { Emit(OpEncoder::Targ(left, top)); }
+void Room::HideTarg() { Emit(OpEncoder::HideTarg()); }
+void Room::ShowMark(std::int64_t x, std::int64_t y, MarkKind kind) {
+  Emit(OpEncoder::Mark(x, y, kind));
+}
+void Room::ShowCursor(bool visible) { Emit(OpEncoder::Cursor(visible)); }
+void Room::MoveCursor(std::int32_t left, std::int32_t top) {
+  Emit(OpEncoder::MoveCursor(left, top));
+}
+void Room::ShowField(const FieldRect& field) { Emit(OpEncoder::Field(field)); }
+// The race copies its board as its window closes: each client copies its own picture.
+bool Room::PictureToClipboard(std::string&) {
+  Emit(OpEncoder::Copy());
+  return true;
+}
+void Room::PlaySound(const std::string& file) { Emit(OpEncoder::Sound(file)); }
+double Room::Random() { return std::uniform_real_distribution<double>(0.0, 1.0)(random_); }
+
+// ---- Hub -------------------------------------------------------------------------------------
+
+Hub::Hub(QString stateDir, HubLimits limits)
+    : stateDir_(std::move(stateDir)), limits_(limits),
+      dummyHash_(SecretHash(RandomHex(kSecretBytes))) {
+  clock_.start();
+  sweep_.setInterval(250);
+  connect(&sweep_, &QTimer::timeout, this, &Hub::Sweep);
+  if (!limits_.scripted) sweep_.start();
+}
+
+Hub::~Hub() = default;
+
+int Hub::Restore() {
+  if (stateDir_.isEmpty()) return 0;
+  const QDir dir(stateDir_);
+  int count = 0;
+  const QStringList files =
+      dir.entryList({L("*") + QLatin1String(kRoomExtension)}, QDir::Files | QDir::NoSymLinks);
+  for (const QString& name : files) {
+    const QString id = name.chopped(int(sizeof(kRoomExtension)) - 1);
+    if (!IsHex(id, 2 * kRoomIdBytes)) continue;
+    std::optional<QByteArray> bytes;
+    try {
+      bytes = ReadSmallFile(FilePath(dir.filePath(name)), 256 * 1024);
+    } catch (const FileFailure&) {
+      bytes.reset();
+    }
+    auto room = std::make_unique<Room>(*this, id, QByteArray());
+    if (!bytes || !room->FromFile(*bytes, Now())) {
+      qCWarning(lcNet, "room %s: its file could not be read; left as it is", qPrintable(id));
+      continue;
+    }
+    rooms_.emplace(id, std::move(room));
+    ++count;
+  }
+  return count;
+}
+
+Room* Hub::FindRoom(const QString& id) const {
+  const auto it = rooms_.find(id);
+  return it == rooms_.end() ? nullptr : it->second.get();
+}
+
+void Hub::Opened(Peer* peer) {
+  const qint64 now = Now();
+  conns_[peer] = Conn{now, static_cast<double>(limits_.messageBurst), now, nullptr, -1};
+}
+
+void Hub::Fail(Peer* peer, int code, const QString& reason) {
+  Closed(peer);
+  peer->Close(code, reason);
+}
+
+void Hub::Binary(Peer* peer) {
+  if (conns_.count(peer) != 0) Fail(peer, kCloseBinary, L("only text frames"));
+}
+
+void Hub::Closed(Peer* peer) {
+  const auto it = conns_.find(peer);
+  if (it == conns_.end()) return;
+  Room* room = it->second.room;
+  const int seat = it->second.seat;
+  conns_.erase(it);
+  if (room != nullptr && seat >= 0 && room->Seats().at(static_cast<std::size_t>(seat)).peer == peer) {
+    room->Detach(seat, Now());
+    DropRoomIfDone(room);
+  }
+}
+
+void Hub::DropRoomIfDone(Room* room) {
+  if (room->CurrentPhase() != Room::Phase::Over || !room->Empty()) return;
+  if (!stateDir_.isEmpty()) QDir(stateDir_).remove(room->Id() + QLatin1String(kRoomExtension));
+  rooms_.erase(room->Id());
+}
+
+void Hub::Text(Peer* peer, QByteArrayView frame) {
+  const auto it = conns_.find(peer);
+  if (it == conns_.end()) return;
+  Conn& conn = it->second;
+  // The allowance refills steadily; each message takes one.
+  const qint64 now = Now();
+  conn.allowance = std::min<double>(
+      limits_.messageBurst,
+      conn.allowance + static_cast<double>(now - conn.refilled) * limits_.messagesPerSecond / 1000.0);
+  conn.refilled = now;
+  if (conn.allowance < 1.0) return Fail(peer, kCloseRate, L("too many messages"));
+  conn.allowance -= 1.0;
+
+  const ClientMessage m = ParseClientMessage(frame);
+  if (m.error != 0) return Fail(peer, m.error, m.reason);
+  using T = ClientMessage::Type;
+  if (m.type == T::Ping) {
+    peer->Send(Encode("pong", {{L("id"), static_cast<double>(m.id)}}));
+    return;
+  }
+  if (conn.room == nullptr) {
+    if (m.type == T::Create) return Create(peer, conn, m);
+    if (m.type == T::Join) return Join(peer, conn, m);
+    return Fail(peer, kCloseOrder, L("join or create a room first"));
+  }
+  switch (m.type) {
+    case T::Create:
+    case T::Join:
+      return Fail(peer, kCloseOrder, L("already in a room"));
+    case T::Start:
+      if (!conn.room->Start(conn.seat)) Fail(peer, kCloseForbidden, L("only the creator starts"));
+      return;
+    case T::Key:
+      conn.room->Key(conn.seat, m.slot, m.code);
+      return;
+    case T::Leave:
+      return Fail(peer, kCloseNormal, L("left"));
+    case T::Ping:
+      return;
+  }
+}
+
+void Hub::Create(Peer* peer, Conn& conn, const ClientMessage& m) {
+  if (static_cast<int>(rooms_.size()) >= limits_.maxRooms)
+    return Fail(peer, kCloseBusy, L("too many rooms"));
+  QString id;
+  do id = RandomHex(kRoomIdBytes);
+  while (rooms_.count(id) != 0);
+  const QString secret = RandomHex(kSecretBytes);
+  const QString token = RandomHex(kSecretBytes);
+  auto room = std::make_unique<Room>(*this, id, SecretHash(secret));
+  room->Configure(m);
+  const int seat = room->AddSeat(SecretHash(token), peer);
+  for (std::size_t i = 0; i < m.slotConfigs.size(); ++i)
+    if (m.slotConfigs[i].who == ClientMessage::SlotConfig::Who::Me)
+      room->GiveSlot(static_cast<int>(i) + 1, seat, m.slotConfigs[i].name);
+  Room* r = room.get();
+  rooms_.emplace(id, std::move(room));
+  conn.room = r;
+  conn.seat = seat;
+  if (!limits_.scripted) qCInfo(lcNet, "room %s created", qPrintable(id));
+  r->Persist();
+  r->Welcome(seat, peer, token, secret);
+}
+
+void Hub::Join(Peer* peer, Conn& conn, const ClientMessage& m) {
+  Room* room = IsHex(m.room, 2 * kRoomIdBytes) ? FindRoom(m.room) : nullptr;
+  // The secret is compared the same way whether or not the room exists, and both failures
+  // give the same answer.
+  const bool match =
+      ConstantTimeEqual(SecretHash(m.secret), room != nullptr ? room->SecretHash() : dummyHash_);
+  if (room == nullptr || !match) return Fail(peer, kCloseRefused, L("refused"));
+  if (room->CurrentPhase() == Room::Phase::Over)
+    return Fail(peer, kCloseRoomClosed, L("the race is over"));
+  QString token;
+  int seat = -1;
+  if (!m.seat.isEmpty()) {
+    seat = room->FindSeat(SecretHash(m.seat));
+    if (seat < 0) return Fail(peer, kCloseRefused, L("refused"));
+    Peer* old = room->Seats().at(static_cast<std::size_t>(seat)).peer;
+    if (old != nullptr && old != peer) Fail(old, kCloseReplaced, L("joined again elsewhere"));
+    token = m.seat;
+  } else {
+    const int slot = room->FreeNetworkSlot();
+    if (slot < 0) return Fail(peer, kCloseFull, L("no free slot"));
+    token = RandomHex(kSecretBytes);
+    seat = room->AddSeat(SecretHash(token), nullptr);
+    room->GiveSlot(slot, seat, m.name);
+  }
+  conn.room = room;
+  conn.seat = seat;
+  room->Attach(seat, peer, token);
+  if (!limits_.scripted) qCInfo(lcNet, "room %s: seat %d joined", qPrintable(room->Id()), seat);
+}
+
+void Hub::Sweep() {
+  const qint64 now = Now();
+  std::vector<Peer*> late;
+  for (const auto& [peer, conn] : conns_)
+    if (conn.room == nullptr && now - conn.opened > limits_.helloMs) late.push_back(peer);
+  for (Peer* peer : late) Fail(peer, kCloseTimeout, L("no join in time"));
+  for (auto& [id, room] : rooms_) room->Sweep(now);
+}
+
+}  // namespace shm::net

@@ -1,0 +1,176 @@
+#include "server.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QWebSocket>
+#include <QWebSocketServer>
+
+namespace shm::net {
+
+class Server::WsPeer final : public QObject, public Peer {
+ public:
+  WsPeer(Hub& hub, QWebSocket* socket, QObject* parent) : QObject(parent), hub_(hub), socket_(socket) {
+    socket_->setParent(this);
+    socket_->setMaxAllowedIncomingMessageSize(kMaxMessageBytes);
+    socket_->setMaxAllowedIncomingFrameSize(kMaxMessageBytes);
+    connect(socket_, &QWebSocket::textMessageReceived, this, [this](const QString& text) {
+      if (!closing_) hub_.Text(this, text.toUtf8());
+    });
+    connect(socket_, &QWebSocket::binaryMessageReceived, this, [this](const QByteArray&) {
+      if (!closing_) hub_.Binary(this);
+    });
+    connect(socket_, &QWebSocket::disconnected, this, [this] {
+      hub_.Closed(this);
+      deleteLater();
+    });
+    hub_.Opened(this);
+  }
+  ~WsPeer() override { hub_.Closed(this); }
+
+  void Send(const QByteArray& message) override {
+    if (!closing_) socket_->sendTextMessage(QString::fromUtf8(message));
+  }
+  void Close(int code, const QString& reason) override {
+    if (closing_) return;
+    closing_ = true;
+    socket_->close(static_cast<QWebSocketProtocol::CloseCode>(code), reason);
+    // A peer that never answers the close is dropped all the same.
+    QTimer::singleShot(2000, this, [this] {
+      socket_->abort();
+      deleteLater();
+    });
+  }
+
+ private:
+  Hub& hub_;
+  QWebSocket* socket_;
+  bool closing_ = false;
+};
+
+Server::Server(Hub& hub, ServerLimits limits)
+    : hub_(hub), limits_(limits),
+      ws_(std::make_unique<QWebSocketServer>(QStringLiteral("shmyakalki"),
+                                             QWebSocketServer::NonSecureMode)) {
+  ws_->setHandshakeTimeout(limits_.handshakeMs);
+  connect(ws_.get(), &QWebSocketServer::newConnection, this, &Server::Upgraded);
+}
+
+Server::~Server() {
+  // Everything that counts connections down goes while the counts are still there.
+  const auto peers = findChildren<WsPeer*>(Qt::FindDirectChildrenOnly);
+  for (WsPeer* peer : peers) delete peer;
+  ws_.reset();
+  tcp_.reset();
+}
+
+bool Server::UseTls(const QString& certFile, const QString& keyFile, QString& error) {
+  QFile cert(certFile);
+  QFile key(keyFile);
+  if (!cert.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly)) {
+    error = QStringLiteral("cannot read the certificate or the key");
+    return false;
+  }
+  const QList<QSslCertificate> chain = QSslCertificate::fromData(cert.readAll(), QSsl::Pem);
+  const QSslKey sslKey(key.readAll(), QSsl::Rsa, QSsl::Pem);
+  QSslKey usable = sslKey;
+  if (usable.isNull()) {
+    key.seek(0);
+    usable = QSslKey(key.readAll(), QSsl::Ec, QSsl::Pem);
+  }
+  if (chain.isEmpty() || usable.isNull()) {
+    error = QStringLiteral("the files hold no PEM certificate and key");
+    return false;
+  }
+  QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+  conf.setLocalCertificateChain(chain);
+  conf.setPrivateKey(usable);
+  conf.setPeerVerifyMode(QSslSocket::VerifyNone);
+  tls_ = conf;
+  return true;
+}
+
+bool Server::Listen(const QHostAddress& address, quint16 port) {
+  if (tls_) {
+    auto ssl = std::make_unique<QSslServer>();
+    ssl->setSslConfiguration(*tls_);
+    ssl->setHandshakeTimeout(limits_.handshakeMs);
+    connect(ssl.get(), &QSslServer::pendingConnectionAvailable, this, [this, s = ssl.get()] {
+      while (QTcpSocket* socket = s->nextPendingConnection()) Accept(socket);
+    });
+    tcp_ = std::move(ssl);
+  } else {
+    tcp_ = std::make_unique<QTcpServer>();
+    connect(tcp_.get(), &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket* socket = tcp_->nextPendingConnection()) Accept(socket);
+    });
+  }
+  tcp_->setMaxPendingConnections(256);
+  return tcp_->listen(address, port);
+}
+
+quint16 Server::Port() const { return tcp_ ? tcp_->serverPort() : 0; }
+QString Server::ErrorString() const { return tcp_ ? tcp_->errorString() : QString(); }
+
+void Server::Accept(QTcpSocket* socket) {
+  const QString address = socket->peerAddress().toString();
+  if (total_ >= limits_.total || perAddress_[address] >= limits_.perAddress) {
+    if (perAddress_[address] == 0) perAddress_.erase(address);
+    socket->abort();
+    socket->deleteLater();
+    return;
+  }
+  ++total_;
+  ++perAddress_[address];
+  const Endpoint endpoint{address, socket->peerPort()};
+  counted_.insert(endpoint);
+  // The count follows the socket until its handshake, then its WebSocket, whichever goes
+  // first.
+  connect(socket, &QObject::destroyed, this, [this, endpoint] { Release(endpoint); });
+  // Until the WebSocket handshake is done the socket is ours; after it, it belongs to its
+  // QWebSocket. One that is still ours when the time is up, or that closes, goes.
+  pending_[endpoint] = socket;
+  QTimer::singleShot(limits_.handshakeMs, socket, [this, socket, endpoint] {
+    const auto it = pending_.find(endpoint);
+    if (it != pending_.end() && it->second == socket) socket->abort();
+  });
+  connect(socket, &QTcpSocket::disconnected, socket, [this, socket, endpoint] {
+    const auto it = pending_.find(endpoint);
+    if (it != pending_.end() && it->second == socket) {
+      pending_.erase(it);
+      socket->deleteLater();
+    }
+  });
+  ws_->handleConnection(socket);
+}
+
+void Server::Release(const Endpoint& endpoint) {
+  pending_.erase(endpoint);
+  if (counted_.erase(endpoint) == 0) return;
+  --total_;
+  if (--perAddress_[endpoint.first] <= 0) perAddress_.erase(endpoint.first);
+}
+
+void Server::Upgraded() {
+  while (QWebSocket* socket = ws_->nextPendingConnection()) {
+    const Endpoint endpoint{socket->peerAddress().toString(), socket->peerPort()};
+    const auto it = pending_.find(endpoint);
+    if (it != pending_.end()) {
+      // The QWebSocket does not delete the socket it was made from: it goes with it.
+      QPointer<QTcpSocket> tcp(it->second);
+      pending_.erase(it);
+      connect(socket, &QObject::destroyed, this, [this, tcp, endpoint] {
+        Release(endpoint);
+        if (tcp) tcp->deleteLater();
+      });
+    }
+    new WsPeer(hub_, socket, this);
+  }
+}
+
+}  // namespace shm::net
