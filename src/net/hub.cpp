@@ -47,6 +47,8 @@ Room::Room(Hub& hub, QString id, QByteArray secretHash)
       computer_(hub.Limits().scripted ? hub.Limits().seed : QRandomGenerator::system()->generate64()),
       random_(hub.Limits().scripted ? hub.Limits().seed : QRandomGenerator::system()->generate64()) {
   race_.SetAdvisor(&computer_);
+  // A network race is everyone's: no machine takes a move back on its own.
+  race_.SetUndoAllowed(false);
   pause_.setSingleShot(true);
   pause_.setInterval(1000);
   blink_.setInterval(400);
