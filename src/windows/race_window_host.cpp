@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -93,9 +94,9 @@ void RaceWindowHost::OpenWindow() {
     connect(exportBoard, &QAction::triggered, this, [this] {
       if (!dialogs_ || !window_) return;
       const QString path = dialogs_->ShowSave(
-          window_, {{QString::fromUtf16(u"Рисунок PNG (*.png)"), QStringLiteral("*.png")},
-                    {QString::fromUtf16(u"Рисунок SVG (*.svg)"), QStringLiteral("*.svg")}},
-          QString::fromUtf16(u"Сохранить поле как рисунок"), QStringLiteral("png"));
+          window_, {{QCoreApplication::translate("frmMain", "Рисунок PNG (*.png)"), QStringLiteral("*.png")},
+                    {QCoreApplication::translate("frmMain", "Рисунок SVG (*.svg)"), QStringLiteral("*.svg")}},
+          QCoreApplication::translate("frmMain", "Сохранить поле как рисунок"), QStringLiteral("png"));
       if (path.isEmpty() || !window_) return;
       QString error;
       if (!ExportBoard(path, window_->Board()->Zoom(), error))

@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSlider>
@@ -19,23 +20,26 @@ namespace shm {
 namespace {
 
 // The window's texts.
-const char16_t kTitle[] = u"Просмотр гонки";
-const char16_t kToStart[] = u"В начало (Home)";
-const char16_t kBack[] = u"Ход назад (←)";
-const char16_t kPlay[] = u"Играть (пробел)";
-const char16_t kPause[] = u"Пауза (пробел)";
-const char16_t kForward[] = u"Ход вперёд (→)";
-const char16_t kToEnd[] = u"В конец (End)";
-const char16_t kSpeed[] = u"Скорость (+/−)";
-const char16_t kNoTurns[] = u"В файле нет сохранённых ходов.";
-const char16_t kTurnOf[] = u"Ход %1 из %2";
-const char16_t kCannotShow[] = u"Гонку не удалось показать.";
+constexpr char kTitle[] = QT_TRANSLATE_NOOP("ReplayWindow", "Просмотр гонки");
+constexpr char kToStart[] = QT_TRANSLATE_NOOP("ReplayWindow", "В начало (Home)");
+constexpr char kBack[] = QT_TRANSLATE_NOOP("ReplayWindow", "Ход назад (←)");
+constexpr char kPlay[] = QT_TRANSLATE_NOOP("ReplayWindow", "Играть (пробел)");
+constexpr char kPause[] = QT_TRANSLATE_NOOP("ReplayWindow", "Пауза (пробел)");
+constexpr char kForward[] = QT_TRANSLATE_NOOP("ReplayWindow", "Ход вперёд (→)");
+constexpr char kToEnd[] = QT_TRANSLATE_NOOP("ReplayWindow", "В конец (End)");
+constexpr char kSpeed[] = QT_TRANSLATE_NOOP("ReplayWindow", "Скорость (+/−)");
+constexpr char kNoTurns[] = QT_TRANSLATE_NOOP("ReplayWindow", "В файле нет сохранённых ходов.");
+constexpr char kTurnOf[] = QT_TRANSLATE_NOOP("ReplayWindow", "Ход %1 из %2");
+constexpr char kCannotShow[] = QT_TRANSLATE_NOOP("ReplayWindow", "Гонку не удалось показать.");
 
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
+QString T(const char* text) { return QCoreApplication::translate("ReplayWindow", text); }
 
 // Milliseconds between two turns while playing, slowest first.
 constexpr std::array<int, 5> kSteps = {2000, 1000, 500, 250, 100};
-const std::array<const char16_t*, 5> kStepNames = {u"2 с", u"1 с", u"0,5 с", u"0,25 с", u"0,1 с"};
+const std::array<const char*, 5> kStepNames = {
+    QT_TRANSLATE_NOOP("ReplayWindow", "2 с"), QT_TRANSLATE_NOOP("ReplayWindow", "1 с"),
+    QT_TRANSLATE_NOOP("ReplayWindow", "0,5 с"), QT_TRANSLATE_NOOP("ReplayWindow", "0,25 с"),
+    QT_TRANSLATE_NOOP("ReplayWindow", "0,1 с")};
 
 QString FromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -63,7 +67,7 @@ ReplayWindow::ReplayWindow(QWidget* parent) : QWidget(parent) {
   layout->addLayout(labels);
 
   auto* controls = new QHBoxLayout;
-  const auto button = [&](const char16_t* tip, const QString& glyph, const char* name) {
+  const auto button = [&](const char* tip, const QString& glyph, const char* name) {
     auto* b = new QToolButton(this);
     b->setText(glyph);
     b->setToolTip(T(tip));
@@ -85,7 +89,7 @@ ReplayWindow::ReplayWindow(QWidget* parent) : QWidget(parent) {
   speed_->setObjectName(QStringLiteral("speed"));
   speed_->setToolTip(T(kSpeed));
   speed_->setFocusPolicy(Qt::NoFocus);
-  for (const char16_t* name : kStepNames) speed_->addItem(T(name));
+  for (const char* name : kStepNames) speed_->addItem(T(name));
   speed_->setCurrentIndex(2);
   controls->addWidget(speed_);
   layout->addLayout(controls);
