@@ -11,8 +11,8 @@
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <optional>
+#include <tuple>
 
 #include "windows/colour_blind_palette.h"
 
@@ -124,6 +124,8 @@ constexpr double kHatchStep = 8.0;  // pixels between the lines of Qt's hatch pa
 constexpr double kMaxZoom = 8.0;
 // Room beyond the board's last nodes: the target frame reaches a step past them.
 constexpr double kBoardMarginTwips = 330.0;
+// The zoomed picture keeps at most this many bytes of tiles: at least a view of a 4K screen.
+constexpr std::size_t kTileBudgetBytes = std::size_t{64} << 20;
 
 }  // namespace
 
@@ -159,6 +161,8 @@ void BoardView::ResetPicture(QSize logicalSize) {
   picture_ = QImage(device, QImage::Format_RGB32);
   picture_.setDevicePixelRatio(dpr);
   picture_.fill(kBackground);
+  RebuildIndex();
+  ForgetTiles();
   update();
 }
 
@@ -189,7 +193,8 @@ void BoardView::ClearPicture() {
   ops_.clear();
   boxes_.clear();
   circleNodes_.clear();
-  if (Scaled()) RenderView();
+  for (auto& cell : cells_) cell.clear();
+  ForgetTiles();
   update();
 }
 
@@ -229,12 +234,45 @@ void BoardView::DrawScaled(QPainter& painter, const Op& op, double k) const {
     painter.drawLine(QLineF(a, b));
     return;
   }
-  painter.setRenderHint(QPainter::Antialiasing, true);
-  painter.setPen(pen);
-  painter.setBrush(op.filled ? QBrush(Colour(op.fill)) : QBrush(Qt::NoBrush));
   const QPointF centre = scale_.Point(D(op.x1), D(op.y1));
-  painter.drawEllipse(QPointF(Snap(centre.x(), k, w), Snap(centre.y(), k, w)),
-                      scale_.X(D(op.x2)) * k, scale_.Y(D(op.x2)) * k);
+  QPoint corner;
+  const QImage& stamp =
+      Stamp(op, k, QPointF(Snap(centre.x(), k, w), Snap(centre.y(), k, w)), corner);
+  painter.drawImage(corner, stamp);
+}
+
+bool BoardView::StampKey::operator<(const StampKey& o) const {
+  return std::tie(outline, fill, filled, rx, ry, width, fx, fy) <
+         std::tie(o.outline, o.fill, o.filled, o.rx, o.ry, o.width, o.fx, o.fy);
+}
+
+const QImage& BoardView::Stamp(const Op& op, double k, QPointF centre, QPoint& corner) const {
+  const QPoint whole(static_cast<int>(std::floor(centre.x())),
+                     static_cast<int>(std::floor(centre.y())));
+  const double rx = std::min(scale_.X(D(op.x2)) * k, 4096.0);
+  const double ry = std::min(scale_.Y(D(op.x2)) * k, 4096.0);
+  const StampKey key{Colour(op.outline).rgb(), op.filled ? Colour(op.fill).rgb() : 0u,
+                     op.filled, rx, ry, PenPixels(k), centre.x() - whole.x(),
+                     centre.y() - whole.y()};
+  auto found = stamps_.find(key);
+  if (found == stamps_.end()) {
+    if (stamps_.size() >= 512) stamps_.clear();  // looks of another zoom or a loaded race
+    const int half = static_cast<int>(std::ceil(std::max(rx, ry) + key.width)) + 2;
+    QImage image(2 * half + 2, 2 * half + 2, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+      QPainter painter(&image);
+      painter.setRenderHint(QPainter::Antialiasing, true);
+      QPen pen(QColor::fromRgb(key.outline));
+      pen.setWidthF(key.width);
+      painter.setPen(pen);
+      painter.setBrush(op.filled ? QBrush(QColor::fromRgb(key.fill)) : QBrush(Qt::NoBrush));
+      painter.drawEllipse(QPointF(half + key.fx, half + key.fy), rx, ry);
+    }
+    found = stamps_.emplace(key, StampImage{image, QPoint(-half, -half)}).first;
+  }
+  corner = whole + found->second.offset;
+  return found->second.image;
 }
 
 // The view's painter draws in device pixels of the board at the zoom, from the scroll offset.
@@ -254,10 +292,11 @@ void BoardView::Record(const Op& op, const QRectF& area) {
               static_cast<float>(box.right()), static_cast<float>(box.bottom())};
   if (hides) {
     ops_.back() = op;
-    boxes_.back() = b;
+    boxes_.back() = b;  // the same node and radius: the same box and cells
   } else {
     ops_.push_back(op);
     boxes_.push_back(b);
+    IndexOp(static_cast<std::uint32_t>(ops_.size() - 1));
   }
   if (op.circle) {
     int& radius = circleNodes_[{op.x1, op.y1}];
@@ -267,10 +306,20 @@ void BoardView::Record(const Op& op, const QRectF& area) {
     QPainter painter(&picture_);
     Draw(painter, op, Look{});
   }
-  if (Scaled() && !view_.isNull()) {
-    QPainter painter(&view_);
-    BeginDevicePixels(painter);
-    Draw(painter, op, ViewLook());
+  // The zoomed tiles drawn already get it too, over what they hold.
+  if (Scaled() && !tiles_.empty() && tilesZoom_ == TileScale()) {
+    const double k = tilesZoom_;
+    const QRectF shown(b.left * k, b.top * k, (b.right - b.left) * k, (b.bottom - b.top) * k);
+    for (auto& [key, tile] : tiles_) {
+      const QPoint at(static_cast<int>(static_cast<std::int32_t>(key >> 32)) * kTile,
+                      static_cast<int>(static_cast<std::int32_t>(key & 0xFFFFFFFFu)) * kTile);
+      if (!shown.intersects(QRectF(at, QSizeF(kTile, kTile)))) continue;
+      QPainter painter(&tile.image);
+      const double dpr = tile.image.devicePixelRatio();
+      painter.scale(1.0 / dpr, 1.0 / dpr);
+      painter.translate(-at);
+      Draw(painter, op, ViewLook());
+    }
   }
   Touch(area);
 }
@@ -318,7 +367,7 @@ void BoardView::SetColourBlind(bool on) {
     QPainter painter(&picture_);
     for (const Op& op : ops_) Draw(painter, op, Look{});
   }
-  RenderView();
+  ForgetTiles();
   update();
   emit colourBlindChanged(on);
 }
@@ -345,8 +394,16 @@ std::size_t BoardView::DisplayListBytes() const {
   // A map node holds its key and value beside three pointers and a colour.
   constexpr std::size_t kMapNode = 4 * sizeof(void*) + sizeof(std::pair<std::int64_t, std::int64_t>) +
                                    sizeof(int);
+  std::size_t cells = cells_.capacity() * sizeof(cells_.front());
+  for (const auto& cell : cells_) cells += cell.capacity() * sizeof(std::uint32_t);
   return ops_.capacity() * sizeof(Op) + boxes_.capacity() * sizeof(Box) +
-         circleNodes_.size() * kMapNode;
+         circleNodes_.size() * kMapNode + cells;
+}
+
+std::size_t BoardView::ZoomedTileBytes() const {
+  std::size_t bytes = 0;
+  for (const auto& entry : tiles_) bytes += static_cast<std::size_t>(entry.second.image.sizeInBytes());
+  return bytes;
 }
 
 QImage BoardView::Replayed(double zoom, double pixelRatio) const {
@@ -601,11 +658,22 @@ void BoardView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   const QRegion damaged = event->region();
   if (Scaled()) {
-    if (view_.isNull()) RenderView();
-    const qreal dpr = view_.devicePixelRatio();
+    // The tiles under every damaged rectangle, drawn now where they show for the first time.
+    const QPoint offset = ScrollOffset();
+    const double dpr = std::max<qreal>(1.0, devicePixelRatioF());
     for (const QRect& area : damaged) {
-      const QRectF source(area.x() * dpr, area.y() * dpr, area.width() * dpr, area.height() * dpr);
-      painter.drawImage(QRectF(area), view_, source);
+      const QRect device =
+          QRectF(QPointF(area.topLeft() + offset) * dpr, QSizeF(area.size()) * dpr).toAlignedRect();
+      for (int ty = std::max(0, device.top() / kTile); ty <= device.bottom() / kTile; ++ty) {
+        for (int tx = std::max(0, device.left() / kTile); tx <= device.right() / kTile; ++tx) {
+          const QRect part = device & QRect(tx * kTile, ty * kTile, kTile, kTile);
+          if (part.isEmpty()) continue;
+          const QRectF target(QPointF(part.topLeft()) / dpr - QPointF(offset),
+                              QSizeF(part.size()) / dpr);
+          painter.drawImage(target, TileAt(tx, ty),
+                            QRectF(part.translated(-tx * kTile, -ty * kTile)));
+        }
+      }
     }
     BeginDevicePixels(painter);
     DrawOverlays(painter, ViewLook());
@@ -630,66 +698,94 @@ void BoardView::paintEvent(QPaintEvent* event) {
   DrawOverlays(painter, Look{});
 }
 
-namespace {
-
-// Moves the pixels of an image by whole pixels; what comes in is left as it was.
-void ShiftPixels(QImage& image, int dx, int dy) {
-  const int cols = image.width() - std::abs(dx);
-  const int rows = image.height() - std::abs(dy);
-  if (cols <= 0 || rows <= 0 || image.depth() != 32) return;
-  const qsizetype line = image.bytesPerLine();
-  uchar* bits = image.bits();
-  const int fromX = dx < 0 ? -dx : 0;
-  const int toX = dx > 0 ? dx : 0;
-  const auto move = [&](int from, int to) {
-    std::memmove(bits + to * line + toX * 4, bits + from * line + fromX * 4,
-                 static_cast<std::size_t>(cols) * 4);
-  };
-  if (dy > 0) {
-    for (int y = rows - 1; y >= 0; --y) move(y, y + dy);
-  } else {
-    for (int y = 0; y < rows; ++y) move(y - dy, y);
-  }
-}
-
-}  // namespace
-
-// A scroll step moves the drawn view's pixels, in the view and on the screen, and draws only
-// the strip that comes in.
+// A scroll step moves the shown pixels on the screen; the strip that comes in is painted from
+// the tiles.
 void BoardView::ScrollView() {
   const QPoint offset = ScrollOffset();
   const QPoint by = offset - viewOffset_;
   if (by.isNull()) return;
-  if (!Scaled()) {
-    viewOffset_ = offset;
-    scroll(-by.x(), -by.y(), rect());
-    return;
-  }
-  const qreal dpr = view_.isNull() ? 1.0 : view_.devicePixelRatio();
-  const QPointF device = QPointF(by) * dpr;
+  viewOffset_ = offset;
+  const QPointF device = QPointF(by) * std::max<qreal>(1.0, devicePixelRatioF());
   const bool whole = device.x() == std::round(device.x()) && device.y() == std::round(device.y());
-  if (view_.isNull() || !whole || std::abs(by.x()) >= width() || std::abs(by.y()) >= height()) {
-    RenderView();
+  if (!whole || std::abs(by.x()) >= width() || std::abs(by.y()) >= height()) {
     update();
     return;
   }
-  ShiftPixels(view_, -static_cast<int>(device.x()), -static_cast<int>(device.y()));
-  viewOffset_ = offset;
-  const QRegion incoming = QRegion(rect()).subtracted(QRegion(rect().translated(-by)));
-  for (const QRect& strip : incoming) RenderArea(strip);
   scroll(-by.x(), -by.y(), rect());
 }
 
-void BoardView::RenderArea(const QRect& area) {
-  QPainter painter(&view_);
-  painter.setClipRect(area);
-  painter.fillRect(area, QColor::fromRgb(kBackground));
-  BeginDevicePixels(painter);
-  // Only what can show: the area at zoom 1, with room for the pens.
-  const QRectF wanted =
-      QRectF((QPointF(area.topLeft()) + QPointF(viewOffset_)) / zoom_, QSizeF(area.size()) / zoom_)
-          .adjusted(-3, -3, 3, 3);
-  DrawWithin(painter, wanted);
+double BoardView::TileScale() const { return zoom_ * std::max<qreal>(1.0, devicePixelRatioF()); }
+
+void BoardView::ForgetTiles() {
+  tiles_.clear();
+  tilesZoom_ = 0.0;
+}
+
+const QImage& BoardView::TileAt(int tx, int ty) {
+  const double k = TileScale();
+  if (tilesZoom_ != k) {
+    ForgetTiles();
+    tilesZoom_ = k;
+  }
+  const std::uint64_t key = (std::uint64_t{static_cast<std::uint32_t>(tx)} << 32) |
+                            std::uint64_t{static_cast<std::uint32_t>(ty)};
+  auto found = tiles_.find(key);
+  if (found != tiles_.end()) {
+    found->second.used = ++tileClock_;
+    return found->second.image;
+  }
+  constexpr std::size_t kTileBytes = std::size_t{kTile} * kTile * 4;
+  if (tiles_.size() + 1 > kTileBudgetBytes / kTileBytes) {
+    auto oldest = tiles_.begin();
+    for (auto it = tiles_.begin(); it != tiles_.end(); ++it)
+      if (it->second.used < oldest->second.used) oldest = it;
+    tiles_.erase(oldest);
+  }
+  const qreal dpr = std::max<qreal>(1.0, devicePixelRatioF());
+  QImage image(kTile, kTile, QImage::Format_RGB32);
+  image.setDevicePixelRatio(dpr);
+  image.fill(kBackground);
+  {
+    QPainter painter(&image);
+    painter.scale(1.0 / dpr, 1.0 / dpr);
+    painter.translate(-tx * kTile, -ty * kTile);
+    // Only what can show: the tile at zoom 1, with room for the pens.
+    const QRectF area(tx * kTile / k, ty * kTile / k, kTile / k, kTile / k);
+    DrawWithin(painter, area.adjusted(-3, -3, 3, 3));
+  }
+  Tile& tile = tiles_[key];
+  tile.image = std::move(image);
+  tile.used = ++tileClock_;
+  return tile.image;
+}
+
+QRect BoardView::CellsOf(float left, float top, float right, float bottom) const {
+  const auto cell = [](float v, int count) {
+    const float at = std::floor(v / static_cast<float>(kCell));
+    if (!(at > 0.0f)) return 0;  // NaN too
+    return at >= static_cast<float>(count - 1) ? count - 1 : static_cast<int>(at);
+  };
+  return QRect(QPoint(cell(left, cellColumns_), cell(top, cellRows_)),
+               QPoint(cell(right, cellColumns_), cell(bottom, cellRows_)));
+}
+
+void BoardView::IndexOp(std::uint32_t index) {
+  if (cells_.empty()) return;
+  const Box& b = boxes_[index];
+  const QRect cells = CellsOf(b.left, b.top, b.right, b.bottom);
+  for (int y = cells.top(); y <= cells.bottom(); ++y)
+    for (int x = cells.left(); x <= cells.right(); ++x)
+      cells_[static_cast<std::size_t>(y) * static_cast<std::size_t>(cellColumns_) +
+             static_cast<std::size_t>(x)]
+          .push_back(index);
+}
+
+void BoardView::RebuildIndex() {
+  const QSizeF size = picture_.deviceIndependentSize();
+  cellColumns_ = std::max(1, static_cast<int>(std::ceil(size.width() / kCell)) + 1);
+  cellRows_ = std::max(1, static_cast<int>(std::ceil(size.height() / kCell)) + 1);
+  cells_.assign(static_cast<std::size_t>(cellColumns_) * static_cast<std::size_t>(cellRows_), {});
+  for (std::size_t i = 0; i < ops_.size(); ++i) IndexOp(static_cast<std::uint32_t>(i));
 }
 
 // The operations whose boxes meet an area (logical pixels at zoom 1), in their order.
@@ -698,34 +794,23 @@ void BoardView::DrawWithin(QPainter& painter, const QRectF& area) const {
   const auto top = static_cast<float>(area.top());
   const auto right = static_cast<float>(area.right());
   const auto bottom = static_cast<float>(area.bottom());
+  const QRect cells = CellsOf(left, top, right, bottom);
+  std::vector<std::uint32_t> found;
+  for (int y = cells.top(); y <= cells.bottom(); ++y) {
+    for (int x = cells.left(); x <= cells.right(); ++x) {
+      for (const std::uint32_t i : cells_[static_cast<std::size_t>(y) *
+                                              static_cast<std::size_t>(cellColumns_) +
+                                          static_cast<std::size_t>(x)]) {
+        const Box& b = boxes_[i];
+        if (b.right < left || b.left > right || b.bottom < top || b.top > bottom) continue;
+        found.push_back(i);
+      }
+    }
+  }
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
   const Look look = ViewLook();
-  for (std::size_t i = 0; i < ops_.size(); ++i) {
-    const Box& b = boxes_[i];
-    if (b.right < left || b.left > right || b.bottom < top || b.top > bottom) continue;
-    Draw(painter, ops_[i], look);
-  }
-}
-
-void BoardView::RenderView() {
-  viewOffset_ = ScrollOffset();
-  if (!Scaled()) {
-    view_ = QImage();
-    return;
-  }
-  const qreal dpr = std::max<qreal>(1.0, devicePixelRatioF());
-  const QSize device(std::max(1, static_cast<int>(std::ceil(width() * dpr))),
-                     std::max(1, static_cast<int>(std::ceil(height() * dpr))));
-  if (view_.size() != device) {
-    view_ = QImage(device, QImage::Format_RGB32);
-    view_.setDevicePixelRatio(dpr);
-  }
-  view_.fill(kBackground);
-  QPainter painter(&view_);
-  const QPoint offset = ScrollOffset();
-  BeginDevicePixels(painter);
-  // Only what can show: the visible part at zoom 1, with room for the pens.
-  const QRectF visible(QPointF(offset) / zoom_, QSizeF(size()) / zoom_);
-  DrawWithin(painter, visible.adjusted(-3, -3, 3, 3));
+  for (const std::uint32_t i : found) Draw(painter, ops_[i], look);
 }
 
 // ---------------------------------------------------------------- zoom
@@ -775,7 +860,7 @@ void BoardView::SetZoom(double zoom) {
   hbar_->setValue(static_cast<int>(std::lround(offset.x())));
   vbar_->setValue(static_cast<int>(std::lround(offset.y())));
   holdRender_ = false;
-  RenderView();
+  viewOffset_ = ScrollOffset();
   update();
   emit zoomChanged(zoom_, fit_);
 }
@@ -846,7 +931,7 @@ void BoardView::Relayout() {
   vbar_->raise();
   relayingOut_ = false;
   if (holdRender_) return;
-  RenderView();
+  viewOffset_ = ScrollOffset();
   update();
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -67,8 +68,10 @@ class BoardView final : public QWidget {
   // pixel ratio: the picture's size times both.
   QImage Replayed(double zoom, double pixelRatio = 1.0) const;
   std::size_t OperationCount() const { return ops_.size(); }
-  // The memory the display list holds.
+  // The memory the display list holds, with its index by area.
   std::size_t DisplayListBytes() const;
+  // The memory the zoomed picture's tiles hold.
+  std::size_t ZoomedTileBytes() const;
 
   // The target frame: its four dotted sides, placed from their base square.
   struct TargLine {
@@ -173,10 +176,27 @@ class BoardView final : public QWidget {
   Look ViewLook() const;
   QPoint ScrollOffset() const;
   void Relayout();       // scroll bars, fit and the scaled drawing after a change of size
-  void RenderView();     // the scaled drawing of the visible part, from the display list
-  void RenderArea(const QRect& area);  // a part of it, window pixels
   void ScrollView();     // after a scroll bar moved
   void DrawWithin(QPainter& painter, const QRectF& area) const;
+  // The zoomed picture, kept in tiles of kTile device pixels drawn when they first show.
+  struct Tile {
+    QImage image;
+    std::uint64_t used = 0;  // when it last showed, for dropping the least recently shown
+  };
+  static constexpr int kTile = 256;
+  const QImage& TileAt(int tx, int ty);
+  void ForgetTiles();
+  double TileScale() const;  // device pixels of a tile per logical pixel at zoom 1
+  // A dot drawn once per look and scale and stamped where it stands: the same pixels at
+  // every node, without rasterising its curves again.
+  const QImage& Stamp(const Op& op, double k, QPointF centre, QPoint& corner) const;
+  // The index by area: every cell of kCell logical pixels at zoom 1 lists, in order, the
+  // operations whose boxes meet it. Truncating the display list at n drops the indices from
+  // n on, at the end of every cell.
+  static constexpr int kCell = 64;
+  void IndexOp(std::uint32_t index);
+  void RebuildIndex();
+  QRect CellsOf(float left, float top, float right, float bottom) const;
   int LabelsTop() const; // the top of the labels laid over the board's bottom
   QSizeF ContentSize() const;  // logical pixels at zoom 1
 
@@ -206,7 +226,23 @@ class BoardView final : public QWidget {
   std::int64_t boardHeight_ = 0;
   double zoom_ = 1.0;
   bool fit_ = false;
-  QImage view_;  // the visible part drawn at the zoom and the pixel ratio
+  std::unordered_map<std::uint64_t, Tile> tiles_;
+  double tilesZoom_ = 0.0;  // the scale the tiles are drawn at; 0: none drawn
+  std::uint64_t tileClock_ = 0;
+  struct StampKey {
+    QRgb outline, fill;
+    bool filled;
+    double rx, ry, width, fx, fy;
+    bool operator<(const StampKey& o) const;
+  };
+  struct StampImage {
+    QImage image;
+    QPoint offset;  // from the centre's whole pixel to the stamp's top left corner
+  };
+  mutable std::map<StampKey, StampImage> stamps_;
+  std::vector<std::vector<std::uint32_t>> cells_;
+  int cellColumns_ = 0;
+  int cellRows_ = 0;
   QScrollBar* hbar_ = nullptr;
   QScrollBar* vbar_ = nullptr;
   bool relayingOut_ = false;
