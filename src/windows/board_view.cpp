@@ -217,8 +217,8 @@ void BoardView::Draw(QPainter& painter, const Op& op, const Look& look) const {
 // pixels and keep equal distances, and dots sit centred on the crossings.
 void BoardView::DrawScaled(QPainter& painter, const Op& op, double k) const {
   const double w = PenPixels(k);
-  QPen pen(Colour(op.outline));
-  pen.setWidthF(w);
+  const QRgb outline = Colour(op.outline).rgb();
+  QPoint offset;
   if (!op.circle) {
     const auto line =
         Clip(scale_.Point(D(op.x1), D(op.y1)), scale_.Point(D(op.x2), D(op.y2)), Bounds());
@@ -228,6 +228,15 @@ void BoardView::DrawScaled(QPainter& painter, const Op& op, double k) const {
     // A straight line needs no smoothing and gets none: it stays on whole pixels. A slanted
     // one is smoothed, with round ends where trails meet.
     const bool straight = a.x() == b.x() || a.y() == b.y();
+    const QPoint whole(static_cast<int>(std::floor(a.x())), static_cast<int>(std::floor(a.y())));
+    const QImage* stamp =
+        straight ? nullptr
+                 : Stamp(StampKey{true, outline, 0u, false, b.x() - a.x(), b.y() - a.y(), w,
+                                  a.x() - whole.x(), a.y() - whole.y()},
+                         offset);
+    if (stamp) return painter.drawImage(whole + offset, *stamp);
+    QPen pen(QColor::fromRgb(outline));
+    pen.setWidthF(w);
     pen.setCapStyle(straight ? Qt::SquareCap : Qt::RoundCap);
     painter.setRenderHint(QPainter::Antialiasing, !straight);
     painter.setPen(pen);
@@ -235,44 +244,76 @@ void BoardView::DrawScaled(QPainter& painter, const Op& op, double k) const {
     return;
   }
   const QPointF centre = scale_.Point(D(op.x1), D(op.y1));
-  QPoint corner;
-  const QImage& stamp =
-      Stamp(op, k, QPointF(Snap(centre.x(), k, w), Snap(centre.y(), k, w)), corner);
-  painter.drawImage(corner, stamp);
+  const QPointF c(Snap(centre.x(), k, w), Snap(centre.y(), k, w));
+  const QPoint whole(static_cast<int>(std::floor(c.x())), static_cast<int>(std::floor(c.y())));
+  const StampKey key{false,
+                     outline,
+                     op.filled ? Colour(op.fill).rgb() : 0u,
+                     op.filled,
+                     std::min(scale_.X(D(op.x2)) * k, 4096.0),
+                     std::min(scale_.Y(D(op.x2)) * k, 4096.0),
+                     w,
+                     c.x() - whole.x(),
+                     c.y() - whole.y()};
+  if (const QImage* stamp = Stamp(key, offset)) return painter.drawImage(whole + offset, *stamp);
+  QPen pen(QColor::fromRgb(outline));
+  pen.setWidthF(w);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setPen(pen);
+  painter.setBrush(op.filled ? QBrush(Colour(op.fill)) : QBrush(Qt::NoBrush));
+  painter.drawEllipse(c, key.rx, key.ry);
 }
 
 bool BoardView::StampKey::operator<(const StampKey& o) const {
-  return std::tie(outline, fill, filled, rx, ry, width, fx, fy) <
-         std::tie(o.outline, o.fill, o.filled, o.rx, o.ry, o.width, o.fx, o.fy);
+  return std::tie(line, outline, fill, filled, rx, ry, width, fx, fy) <
+         std::tie(o.line, o.outline, o.fill, o.filled, o.rx, o.ry, o.width, o.fx, o.fy);
 }
 
-const QImage& BoardView::Stamp(const Op& op, double k, QPointF centre, QPoint& corner) const {
-  const QPoint whole(static_cast<int>(std::floor(centre.x())),
-                     static_cast<int>(std::floor(centre.y())));
-  const double rx = std::min(scale_.X(D(op.x2)) * k, 4096.0);
-  const double ry = std::min(scale_.Y(D(op.x2)) * k, 4096.0);
-  const StampKey key{Colour(op.outline).rgb(), op.filled ? Colour(op.fill).rgb() : 0u,
-                     op.filled, rx, ry, PenPixels(k), centre.x() - whole.x(),
-                     centre.y() - whole.y()};
+const QImage* BoardView::Stamp(const StampKey& key, QPoint& offset) const {
   auto found = stamps_.find(key);
   if (found == stamps_.end()) {
-    if (stamps_.size() >= 512) stamps_.clear();  // looks of another zoom or a loaded race
-    const int half = static_cast<int>(std::ceil(std::max(rx, ry) + key.width)) + 2;
-    QImage image(2 * half + 2, 2 * half + 2, QImage::Format_ARGB32_Premultiplied);
+    // Room for the pen and its smoothed edge around what is drawn.
+    const int pad = static_cast<int>(std::ceil(key.width)) + 2;
+    const double spanX = key.line ? std::abs(key.rx) : 2 * key.rx;
+    const double spanY = key.line ? std::abs(key.ry) : 2 * key.ry;
+    constexpr double kLargest = 256.0;  // device pixels a stamp may span
+    if (!(spanX <= kLargest && spanY <= kLargest)) return nullptr;
+    const QSize size(static_cast<int>(std::ceil(spanX)) + 2 * pad + 2,
+                     static_cast<int>(std::ceil(spanY)) + 2 * pad + 2);
+    constexpr std::size_t kStampBudgetBytes = std::size_t{16} << 20;
+    const auto bytes = static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height()) * 4;
+    if (stampBytes_ + bytes > kStampBudgetBytes) {  // looks of another zoom or a loaded race
+      stamps_.clear();
+      stampBytes_ = 0;
+    }
+    // The point the stamp is placed by, in the stamp.
+    const QPoint corner(pad + (key.line ? static_cast<int>(std::ceil(std::max(0.0, -key.rx)))
+                                        : static_cast<int>(std::ceil(key.rx))),
+                        pad + (key.line ? static_cast<int>(std::ceil(std::max(0.0, -key.ry)))
+                                        : static_cast<int>(std::ceil(key.ry))));
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
       QPainter painter(&image);
       painter.setRenderHint(QPainter::Antialiasing, true);
       QPen pen(QColor::fromRgb(key.outline));
       pen.setWidthF(key.width);
-      painter.setPen(pen);
-      painter.setBrush(op.filled ? QBrush(QColor::fromRgb(key.fill)) : QBrush(Qt::NoBrush));
-      painter.drawEllipse(QPointF(half + key.fx, half + key.fy), rx, ry);
+      const QPointF at(corner.x() + key.fx, corner.y() + key.fy);
+      if (key.line) {
+        pen.setCapStyle(Qt::RoundCap);
+        painter.setPen(pen);
+        painter.drawLine(QLineF(at, at + QPointF(key.rx, key.ry)));
+      } else {
+        painter.setPen(pen);
+        painter.setBrush(key.filled ? QBrush(QColor::fromRgb(key.fill)) : QBrush(Qt::NoBrush));
+        painter.drawEllipse(at, key.rx, key.ry);
+      }
     }
-    found = stamps_.emplace(key, StampImage{image, QPoint(-half, -half)}).first;
+    stampBytes_ += bytes;
+    found = stamps_.emplace(key, StampImage{image, -corner}).first;
   }
-  corner = whole + found->second.offset;
-  return found->second.image;
+  offset = found->second.offset;
+  return &found->second.image;
 }
 
 // The view's painter draws in device pixels of the board at the zoom, from the scroll offset.

@@ -187,9 +187,20 @@ class BoardView final : public QWidget {
   const QImage& TileAt(int tx, int ty);
   void ForgetTiles();
   double TileScale() const;  // device pixels of a tile per logical pixel at zoom 1
-  // A dot drawn once per look and scale and stamped where it stands: the same pixels at
-  // every node, without rasterising its curves again.
-  const QImage& Stamp(const Op& op, double k, QPointF centre, QPoint& corner) const;
+  // Dots and slanted trails drawn once per look and scale and stamped where they stand: the
+  // same pixels at every place (every point of the view sits on the same fraction of a device
+  // pixel), without rasterising curves and smoothed edges again. A stamp's key says all it
+  // draws: a circle's radii, or a line's run from its first end.
+  struct StampKey {
+    bool line;
+    QRgb outline, fill;
+    bool filled;
+    double rx, ry, width, fx, fy;
+    bool operator<(const StampKey& o) const;
+  };
+  // The stamp of a key, and where its top left corner lies from the whole pixel of the point
+  // it is placed by; null when it would be too large to keep.
+  const QImage* Stamp(const StampKey& key, QPoint& offset) const;
   // The index by area: every cell of kCell logical pixels at zoom 1 lists, in order, the
   // operations whose boxes meet it. Truncating the display list at n drops the indices from
   // n on, at the end of every cell.
@@ -229,17 +240,12 @@ class BoardView final : public QWidget {
   std::unordered_map<std::uint64_t, Tile> tiles_;
   double tilesZoom_ = 0.0;  // the scale the tiles are drawn at; 0: none drawn
   std::uint64_t tileClock_ = 0;
-  struct StampKey {
-    QRgb outline, fill;
-    bool filled;
-    double rx, ry, width, fx, fy;
-    bool operator<(const StampKey& o) const;
-  };
   struct StampImage {
     QImage image;
     QPoint offset;  // from the centre's whole pixel to the stamp's top left corner
   };
   mutable std::map<StampKey, StampImage> stamps_;
+  mutable std::size_t stampBytes_ = 0;
   std::vector<std::vector<std::uint32_t>> cells_;
   int cellColumns_ = 0;
   int cellRows_ = 0;
