@@ -11,6 +11,7 @@
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <tuple>
 
@@ -218,7 +219,6 @@ void BoardView::Draw(QPainter& painter, const Op& op, const Look& look) const {
 void BoardView::DrawScaled(QPainter& painter, const Op& op, double k) const {
   const double w = PenPixels(k);
   const QRgb outline = Colour(op.outline).rgb();
-  QPoint offset;
   if (!op.circle) {
     const auto line =
         Clip(scale_.Point(D(op.x1), D(op.y1)), scale_.Point(D(op.x2), D(op.y2)), Bounds());
@@ -229,12 +229,11 @@ void BoardView::DrawScaled(QPainter& painter, const Op& op, double k) const {
     // one is smoothed, with round ends where trails meet.
     const bool straight = a.x() == b.x() || a.y() == b.y();
     const QPoint whole(static_cast<int>(std::floor(a.x())), static_cast<int>(std::floor(a.y())));
-    const QImage* stamp =
+    const StampImage* stamp =
         straight ? nullptr
                  : Stamp(StampKey{true, outline, 0u, false, b.x() - a.x(), b.y() - a.y(), w,
-                                  a.x() - whole.x(), a.y() - whole.y()},
-                         offset);
-    if (stamp) return painter.drawImage(whole + offset, *stamp);
+                                  a.x() - whole.x(), a.y() - whole.y()});
+    if (stamp) return Put(painter, *stamp, whole);
     QPen pen(QColor::fromRgb(outline));
     pen.setWidthF(w);
     pen.setCapStyle(straight ? Qt::SquareCap : Qt::RoundCap);
@@ -255,7 +254,7 @@ void BoardView::DrawScaled(QPainter& painter, const Op& op, double k) const {
                      w,
                      c.x() - whole.x(),
                      c.y() - whole.y()};
-  if (const QImage* stamp = Stamp(key, offset)) return painter.drawImage(whole + offset, *stamp);
+  if (const StampImage* stamp = Stamp(key)) return Put(painter, *stamp, whole);
   QPen pen(QColor::fromRgb(outline));
   pen.setWidthF(w);
   painter.setRenderHint(QPainter::Antialiasing, true);
@@ -269,7 +268,7 @@ bool BoardView::StampKey::operator<(const StampKey& o) const {
          std::tie(o.line, o.outline, o.fill, o.filled, o.rx, o.ry, o.width, o.fx, o.fy);
 }
 
-const QImage* BoardView::Stamp(const StampKey& key, QPoint& offset) const {
+const BoardView::StampImage* BoardView::Stamp(const StampKey& key) const {
   auto found = stamps_.find(key);
   if (found == stamps_.end()) {
     // Room for the pen and its smoothed edge around what is drawn.
@@ -309,11 +308,87 @@ const QImage* BoardView::Stamp(const StampKey& key, QPoint& offset) const {
         painter.drawEllipse(at, key.rx, key.ry);
       }
     }
-    stampBytes_ += bytes;
-    found = stamps_.emplace(key, StampImage{image, -corner}).first;
+    // Most of a trail's box is clear: only the covered run of every row is blended.
+    // Most of a trail's box is clear: only the covered run of every row is laid, and the
+    // opaque middle of a dot's row is copied.
+    std::vector<StampImage::Row> rows(static_cast<std::size_t>(size.height()));
+    for (int y = 0; y < size.height(); ++y) {
+      const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+      int first = 0;
+      int last = size.width();
+      while (first < last && qAlpha(line[first]) == 0) ++first;
+      while (last > first && qAlpha(line[last - 1]) == 0) --last;
+      int opaqueFirst = first;
+      while (opaqueFirst < last && qAlpha(line[opaqueFirst]) != 255) ++opaqueFirst;
+      int opaqueLast = opaqueFirst;
+      while (opaqueLast < last && qAlpha(line[opaqueLast]) == 255) ++opaqueLast;
+      rows[static_cast<std::size_t>(y)] = {first, opaqueFirst, opaqueLast, last};
+    }
+    stampBytes_ += bytes + rows.size() * sizeof(rows.front());
+    found = stamps_.emplace(key, StampImage{image, -corner, std::move(rows)}).first;
   }
-  offset = found->second.offset;
-  return &found->second.image;
+  return &found->second;
+}
+
+namespace {
+
+// Qt's own product of a colour's four bytes and an alpha.
+inline std::uint32_t ByteMul(std::uint32_t x, std::uint32_t a) {
+  std::uint32_t t = (x & 0xff00ffu) * a;
+  t = ((t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
+  x = ((x >> 8) & 0xff00ffu) * a;
+  x = (x + ((x >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
+  return x | t;
+}
+
+}  // namespace
+
+// A stamp laid over the picture (source over): row by row over the runs it covers, straight
+// on the image where the painter draws on an opaque image by whole pixels, else through it.
+void BoardView::Put(QPainter& painter, const StampImage& stamp, QPoint at) {
+  QPaintDevice* device = painter.device();
+  const QTransform& to = painter.deviceTransform();
+  auto* image = device && device->devType() == QInternal::Image ? static_cast<QImage*>(device)
+                                                               : nullptr;
+  const bool direct = image && image->format() == QImage::Format_RGB32 && !painter.hasClipping() &&
+                      to.type() <= QTransform::TxTranslate && to.dx() == std::round(to.dx()) &&
+                      to.dy() == std::round(to.dy()) &&
+                      painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+  if (!direct) return painter.drawImage(at + stamp.offset, stamp.image);
+  const QPoint corner =
+      at + stamp.offset + QPoint(static_cast<int>(to.dx()), static_cast<int>(to.dy()));
+  const int width = image->width();
+  const int height = image->height();
+  uchar* bits = image->bits();
+  const qsizetype stride = image->bytesPerLine();
+  const uchar* from = stamp.image.constBits();
+  const qsizetype fromStride = stamp.image.bytesPerLine();
+  const auto blend = [](const QRgb* source, QRgb* target, int begin, int end) {
+    for (int x = begin; x < end; ++x) {
+      const QRgb p = source[x];
+      const std::uint32_t alpha = qAlpha(p);
+      if (alpha == 255)
+        target[x] = p;
+      else if (alpha != 0)
+        target[x] = p + ByteMul(target[x], 255 - alpha);
+    }
+  };
+  const int rows = std::min(stamp.image.height(), height - corner.y());
+  for (int y = std::max(0, -corner.y()); y < rows; ++y) {
+    const StampImage::Row& row = stamp.rows[static_cast<std::size_t>(y)];
+    const int begin = std::max(row.first, -corner.x());
+    const int end = std::min(row.last, width - corner.x());
+    if (begin >= end) continue;
+    const auto* source = reinterpret_cast<const QRgb*>(from + y * fromStride);
+    auto* target = reinterpret_cast<QRgb*>(bits + (corner.y() + y) * stride) + corner.x();
+    const int opaqueBegin = std::clamp(row.opaqueFirst, begin, end);
+    const int opaqueEnd = std::clamp(row.opaqueLast, opaqueBegin, end);
+    blend(source, target, begin, opaqueBegin);
+    if (opaqueEnd > opaqueBegin)
+      std::memcpy(target + opaqueBegin, source + opaqueBegin,
+                  static_cast<std::size_t>(opaqueEnd - opaqueBegin) * sizeof(QRgb));
+    blend(source, target, opaqueEnd, end);
+  }
 }
 
 // The view's painter draws in device pixels of the board at the zoom, from the scroll offset.

@@ -198,9 +198,18 @@ class BoardView final : public QWidget {
     double rx, ry, width, fx, fy;
     bool operator<(const StampKey& o) const;
   };
-  // The stamp of a key, and where its top left corner lies from the whole pixel of the point
-  // it is placed by; null when it would be too large to keep.
-  const QImage* Stamp(const StampKey& key, QPoint& offset) const;
+  struct StampImage {
+    QImage image;
+    QPoint offset;  // from the whole pixel of the point it is placed by to its top left corner
+    // Per row, the columns it covers, [first, last), and the opaque run among them.
+    struct Row {
+      int first, opaqueFirst, opaqueLast, last;
+    };
+    std::vector<Row> rows;
+  };
+  // The stamp of a key; null when it would be too large to keep.
+  const StampImage* Stamp(const StampKey& key) const;
+  static void Put(QPainter& painter, const StampImage& stamp, QPoint at);
   // The index by area: every cell of kCell logical pixels at zoom 1 lists, in order, the
   // operations whose boxes meet it. Truncating the display list at n drops the indices from
   // n on, at the end of every cell.
@@ -240,10 +249,6 @@ class BoardView final : public QWidget {
   std::unordered_map<std::uint64_t, Tile> tiles_;
   double tilesZoom_ = 0.0;  // the scale the tiles are drawn at; 0: none drawn
   std::uint64_t tileClock_ = 0;
-  struct StampImage {
-    QImage image;
-    QPoint offset;  // from the centre's whole pixel to the stamp's top left corner
-  };
   mutable std::map<StampKey, StampImage> stamps_;
   mutable std::size_t stampBytes_ = 0;
   std::vector<std::vector<std::uint32_t>> cells_;
