@@ -136,6 +136,7 @@ class ZoomedViewTest : public QObject {
   void viewFollowsTheTurn();
   void viewFollowsThePlacementCursor();
   void scrollMovesPixels();
+  void drawnWhileZoomed();
 };
 
 void ZoomedViewTest::gridOnWholePixels_data() {
@@ -422,6 +423,32 @@ void ZoomedViewTest::scrollMovesPixels() {
   const QImage shown = Shown(b).copy(seen);
   const QImage whole = b->Replayed(2.0).convertToFormat(QImage::Format_RGB32);
   QVERIFY(shown == whole.copy(seen.translated(Offset(b))));
+}
+
+// Moves made while the board is zoomed go onto the parts of the view drawn already; scrolled
+// over them and beyond, the view shows what the whole board drawn at once shows.
+void ZoomedViewTest::drawnWhileZoomed() {
+  Game game;
+  QVERIFY(game.race.NewRace(Settings()).started);
+  frmMain* w = game.Window();
+  ShowAt(game, 2.0);
+  BoardView* b = game.Board();
+  (void)Shown(b);  // the view drawn before the moves
+  for (Qt::Key k : {Qt::Key_3, Qt::Key_7, Qt::Key_3, Qt::Key_4, Qt::Key_6, Qt::Key_2}) {
+    QTest::keyClick(w, k);
+    QVERIFY(Fire(w->Pause()));
+  }
+  QVERIFY(Fire(w->TargTimer()));
+  b->HideTarg();
+  Settle();
+  for (const QPoint step : {QPoint(0, 0), QPoint(60, 0), QPoint(0, 90), QPoint(-30, -50)}) {
+    b->HorizontalBar()->setValue(b->HorizontalBar()->value() + step.x());
+    b->VerticalBar()->setValue(b->VerticalBar()->value() + step.y());
+    Settle();
+    const QRect seen = SeenPart(w);
+    const QImage whole = b->Replayed(2.0).convertToFormat(QImage::Format_RGB32);
+    QVERIFY(Shown(b).copy(seen) == whole.copy(seen.translated(Offset(b))));
+  }
 }
 
 QTEST_MAIN(ZoomedViewTest)
