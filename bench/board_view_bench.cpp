@@ -90,7 +90,7 @@ void BM_ScrollStep(benchmark::State& state) {
   const auto view = Board(static_cast<int>(state.range(0)));
   view->SetZoom(2.0);
   view->repaint();
-  QScrollBar* bar = view->VerticalBar();
+  QScrollBar* bar = view->verticalScrollBar();
   int direction = 1;
   for (auto _ : state) {
     if (bar->value() >= bar->maximum()) direction = -1;
@@ -111,7 +111,7 @@ BENCHMARK(BM_ScrollStep)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 void BM_ScrollFirstPass(benchmark::State& state) {
   const auto view = Board(static_cast<int>(state.range(0)));
   view->SetZoom(2.0);
-  QScrollBar* bar = view->VerticalBar();
+  QScrollBar* bar = view->verticalScrollBar();
   int steps = 0;
   for (auto _ : state) {
     state.PauseTiming();

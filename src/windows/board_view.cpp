@@ -135,22 +135,17 @@ QColor PaletteColour(int index) {
   return QColor::fromRgb(kPalette[static_cast<std::size_t>(index)]);
 }
 
-BoardView::BoardView(QWidget* parent) : QWidget(parent) {
-  setAttribute(Qt::WA_OpaquePaintEvent);
+BoardView::BoardView(QWidget* parent) : QAbstractScrollArea(parent) {
+  setFrameStyle(QFrame::NoFrame);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  viewport()->setAutoFillBackground(false);
   setFocusPolicy(Qt::NoFocus);
+  viewport()->setFocusPolicy(Qt::NoFocus);
   targ_ = kTargBase;
-  hbar_ = new QScrollBar(Qt::Horizontal, this);
-  vbar_ = new QScrollBar(Qt::Vertical, this);
-  hbar_->setObjectName(QStringLiteral("boardHorizontalBar"));
-  vbar_->setObjectName(QStringLiteral("boardVerticalBar"));
-  for (QScrollBar* bar : {hbar_, vbar_}) {
-    bar->hide();
+  horizontalScrollBar()->setObjectName(QStringLiteral("boardHorizontalBar"));
+  verticalScrollBar()->setObjectName(QStringLiteral("boardVerticalBar"));
+  for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()})
     bar->setFocusPolicy(Qt::NoFocus);
-    connect(bar, &QScrollBar::valueChanged, this, [this] {
-      if (relayingOut_ || holdRender_) return;
-      ScrollView();
-    });
-  }
   ResetPicture(QSize(1, 1));
 }
 
@@ -164,7 +159,7 @@ void BoardView::ResetPicture(QSize logicalSize) {
   picture_.fill(kBackground);
   RebuildIndex();
   ForgetTiles();
-  update();
+  viewport()->update();
 }
 
 void BoardView::GrowPicture(QSize logicalSize) {
@@ -196,7 +191,7 @@ void BoardView::ClearPicture() {
   circleNodes_.clear();
   for (auto& cell : cells_) cell.clear();
   ForgetTiles();
-  update();
+  viewport()->update();
 }
 
 void BoardView::Draw(QPainter& painter, const Op& op, const Look& look) const {
@@ -484,7 +479,7 @@ void BoardView::SetColourBlind(bool on) {
     for (const Op& op : ops_) Draw(painter, op, Look{});
   }
   ForgetTiles();
-  update();
+  viewport()->update();
   emit colourBlindChanged(on);
 }
 
@@ -636,12 +631,12 @@ QRect BoardView::FieldArea() const {
 void BoardView::UpdateArea(const QRect& area) {
   if (area.isEmpty()) return;
   if (!Scaled()) {
-    update(area.translated(-ScrollOffset()));
+    viewport()->update(area.translated(-ScrollOffset()));
     return;
   }
   const QRectF shown(QPointF(area.topLeft()) * zoom_ - QPointF(ScrollOffset()),
                      QSizeF(area.size()) * zoom_);
-  update(shown.toAlignedRect().adjusted(-1, -1, 1, 1));
+  viewport()->update(shown.toAlignedRect().adjusted(-1, -1, 1, 1));
 }
 
 void BoardView::DrawOverlays(QPainter& painter, const Look& look) const {
@@ -767,11 +762,11 @@ bool BoardView::Scaled() const {
 BoardView::Look BoardView::ViewLook() const { return Look{zoom_, false}; }
 
 QPoint BoardView::ScrollOffset() const {
-  return {hbar_->isHidden() ? 0 : hbar_->value(), vbar_->isHidden() ? 0 : vbar_->value()};
+  return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
 }
 
 void BoardView::paintEvent(QPaintEvent* event) {
-  QPainter painter(this);
+  QPainter painter(viewport());
   const QRegion damaged = event->region();
   if (Scaled()) {
     // The tiles under every damaged rectangle, drawn now where they show for the first time.
@@ -815,19 +810,19 @@ void BoardView::paintEvent(QPaintEvent* event) {
 }
 
 // A scroll step moves the shown pixels on the screen; the strip that comes in is painted from
-// the tiles.
-void BoardView::ScrollView() {
-  const QPoint offset = ScrollOffset();
-  const QPoint by = offset - viewOffset_;
-  if (by.isNull()) return;
-  viewOffset_ = offset;
-  const QPointF device = QPointF(by) * std::max<qreal>(1.0, devicePixelRatioF());
+// the tiles. A change of zoom or size repaints the whole view once it is placed.
+void BoardView::scrollContentsBy(int dx, int dy) {
+  if (relayingOut_ || holdRender_) return;
+  const QPointF device = QPointF(dx, dy) * std::max<qreal>(1.0, devicePixelRatioF());
   const bool whole = device.x() == std::round(device.x()) && device.y() == std::round(device.y());
-  if (!whole || std::abs(by.x()) >= width() || std::abs(by.y()) >= height()) {
-    update();
-    return;
-  }
-  scroll(-by.x(), -by.y(), rect());
+  if (!whole || std::abs(dx) >= viewport()->width() || std::abs(dy) >= viewport()->height())
+    return viewport()->update();
+  // The labels laid over the view would make Qt repaint the whole view instead of moving its
+  // pixels: what lies above them is moved, the strip beside and under them repainted.
+  const QRect above(0, 0, viewport()->width(), std::min(LabelsTop(), viewport()->height()));
+  viewport()->scroll(dx, dy, above);
+  if (above.bottom() + 1 < viewport()->height())
+    viewport()->update(QRect(QPoint(0, above.bottom() + 1), viewport()->rect().bottomRight()));
 }
 
 double BoardView::TileScale() const { return zoom_ * std::max<qreal>(1.0, devicePixelRatioF()); }
@@ -973,11 +968,10 @@ void BoardView::SetZoom(double zoom) {
   holdRender_ = true;
   Relayout();
   const QPointF offset = middle * zoom_ - QPointF(width(), height()) / 2;
-  hbar_->setValue(static_cast<int>(std::lround(offset.x())));
-  vbar_->setValue(static_cast<int>(std::lround(offset.y())));
+  horizontalScrollBar()->setValue(static_cast<int>(std::lround(offset.x())));
+  verticalScrollBar()->setValue(static_cast<int>(std::lround(offset.y())));
   holdRender_ = false;
-  viewOffset_ = ScrollOffset();
-  update();
+  viewport()->update();
   emit zoomChanged(zoom_, fit_);
 }
 
@@ -1026,29 +1020,30 @@ void BoardView::Relayout() {
     tall = board ? std::min(picture.height(), std::ceil(scale_.Y(D(boardHeight_) + kDotRadius)) + 1)
                  : 0.0;
   }
-  const int barH = hbar_->sizeHint().height();
-  const int barW = vbar_->sizeHint().width();
+  // A bar shows where the board is larger than the view, each taking room from the other's way.
+  QScrollBar* across = horizontalScrollBar();
+  QScrollBar* down = verticalScrollBar();
+  const int barH = across->sizeHint().height();
+  const int barW = down->sizeHint().width();
   bool needH = wide > width();
-  bool needV = tall > height() - (needH ? barH : 0);
+  const bool needV = tall > height() - (needH ? barH : 0);
   needH = wide > width() - (needV ? barW : 0);
   const int viewW = width() - (needV ? barW : 0);
   const int viewH = height() - (needH ? barH : 0);
-  hbar_->setVisible(needH);
-  vbar_->setVisible(needV);
-  hbar_->setGeometry(0, height() - barH, viewW, barH);
-  vbar_->setGeometry(width() - barW, 0, barW, viewH);
-  hbar_->setRange(0, std::max(0, static_cast<int>(std::ceil(wide)) - viewW));
-  vbar_->setRange(0, std::max(0, static_cast<int>(std::ceil(tall)) - viewH));
-  hbar_->setPageStep(std::max(1, viewW));
-  vbar_->setPageStep(std::max(1, viewH));
-  hbar_->setSingleStep(std::max(1, static_cast<int>(scale_.X(kStep) * zoom_)));
-  vbar_->setSingleStep(std::max(1, static_cast<int>(scale_.Y(kStep) * zoom_)));
-  hbar_->raise();
-  vbar_->raise();
+  setHorizontalScrollBarPolicy(needH ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(needV ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  across->setRange(0, needH ? std::max(0, static_cast<int>(std::ceil(wide)) - viewW) : 0);
+  down->setRange(0, needV ? std::max(0, static_cast<int>(std::ceil(tall)) - viewH) : 0);
+  across->setPageStep(std::max(1, viewW));
+  down->setPageStep(std::max(1, viewH));
+  across->setSingleStep(std::max(1, static_cast<int>(scale_.X(kStep) * zoom_)));
+  down->setSingleStep(std::max(1, static_cast<int>(scale_.Y(kStep) * zoom_)));
+  // Above the labels laid over the board's bottom.
+  across->parentWidget()->raise();
+  down->parentWidget()->raise();
   relayingOut_ = false;
   if (holdRender_) return;
-  viewOffset_ = ScrollOffset();
-  update();
+  viewport()->update();
 }
 
 // ---------------------------------------------------------------- events
@@ -1059,13 +1054,13 @@ QPointF BoardView::ToTwips(QPointF windowPoint) const {
 }
 
 void BoardView::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+  if (event->button() != Qt::LeftButton) return event->ignore();
   event->accept();
   emit clicked(ToTwips(event->position()), false);
 }
 
 void BoardView::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return QWidget::mouseDoubleClickEvent(event);
+  if (event->button() != Qt::LeftButton) return event->ignore();
   event->accept();
   emit clicked(ToTwips(event->position()), true);
 }
@@ -1078,14 +1073,15 @@ void BoardView::wheelEvent(QWheelEvent* event) {
     event->accept();
     return;
   }
-  QScrollBar* bar = (event->modifiers() & Qt::ShiftModifier) ? hbar_ : vbar_;
-  if (bar->isHidden()) return QWidget::wheelEvent(event);
+  QScrollBar* bar =
+      (event->modifiers() & Qt::ShiftModifier) ? horizontalScrollBar() : verticalScrollBar();
+  if (bar->maximum() <= bar->minimum()) return event->ignore();
   bar->setValue(bar->value() - steps * bar->singleStep());
   event->accept();
 }
 
 void BoardView::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
+  QAbstractScrollArea::resizeEvent(event);
   GrowPicture(size());
   emit resized();
   Relayout();
@@ -1094,21 +1090,21 @@ void BoardView::resizeEvent(QResizeEvent* event) {
 // Scrolls as little as brings an area (logical pixels at zoom 1) into the part of the window
 // above the labels, with a step of room around it; an area in sight already stays where it is.
 void BoardView::KeepInSight(const QRect& area) {
-  if (area.isEmpty() || (hbar_->isHidden() && vbar_->isHidden())) return;
+  QScrollBar* across = horizontalScrollBar();
+  QScrollBar* down = verticalScrollBar();
+  if (area.isEmpty() || (across->maximum() == 0 && down->maximum() == 0)) return;
   const QRectF shown(QPointF(area.topLeft()) * zoom_, QSizeF(area.size()) * zoom_);
   const double room = std::min(scale_.X(kStep), scale_.Y(kStep)) * zoom_ / 2;
   const auto follow = [](QScrollBar* bar, double from, double to, int seen, double margin) {
-    if (bar->isHidden() || seen <= 0) return;
+    if (bar->maximum() <= bar->minimum() || seen <= 0) return;
     const double first = bar->value();
     if (from >= first && to <= first + seen) return;
     double value = from < first ? from - margin : to - seen + margin;
     if (to - from + 2 * margin > seen) value = (from + to - seen) / 2;  // larger than the view
     bar->setValue(static_cast<int>(std::lround(value)));
   };
-  const int viewW = width() - (vbar_->isHidden() ? 0 : vbar_->width());
-  const int viewH = std::min(LabelsTop(), height() - (hbar_->isHidden() ? 0 : hbar_->height()));
-  follow(hbar_, shown.left(), shown.right(), viewW, room);
-  follow(vbar_, shown.top(), shown.bottom(), viewH, room);
+  follow(across, shown.left(), shown.right(), viewport()->width(), room);
+  follow(down, shown.top(), shown.bottom(), std::min(LabelsTop(), viewport()->height()), room);
 }
 
 }  // namespace shm

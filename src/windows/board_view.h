@@ -2,8 +2,8 @@
 
 #include <QColor>
 #include <QImage>
+#include <QAbstractScrollArea>
 #include <QRectF>
-#include <QWidget>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -14,8 +14,6 @@
 #include "engine/race.h"
 #include "engine/window_ops.h"
 #include "platform/twips.h"
-
-class QScrollBar;
 
 namespace shm {
 
@@ -31,7 +29,11 @@ QColor PaletteColour(int index);
 // last clear are kept too (a display list), so that the board can be shown larger, or on a
 // high-density screen, drawn anew at that scale with lines that follow it; at zoom 1 on a 1x
 // screen the window shows the retained picture itself.
-class BoardView final : public QWidget {
+//
+// The view scrolls (Qt's scroll area: its viewport shows the board, its bars move it) whenever
+// the board is larger than the window. The window's labels are children of the board laid
+// over its bottom at fixed places; the view keeps room for them.
+class BoardView final : public QAbstractScrollArea {
   Q_OBJECT
  public:
   static constexpr QRgb kBackground = 0xFFE0E0E0;
@@ -111,10 +113,6 @@ class BoardView final : public QWidget {
   void ZoomIn();
   void ZoomOut();
   void SetFitToWindow(bool fit);
-  // The visible part scrolls when the zoomed board is larger than the window.
-  QScrollBar* HorizontalBar() const { return hbar_; }
-  QScrollBar* VerticalBar() const { return vbar_; }
-
   // A point of the window in board twips.
   QPointF ToTwips(QPointF windowPoint) const;
 
@@ -131,6 +129,7 @@ class BoardView final : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
 
  private:
   // One drawing operation of the picture, in twips.
@@ -175,8 +174,7 @@ class BoardView final : public QWidget {
   bool Scaled() const;  // the window shows a drawing at a scale, not the picture itself
   Look ViewLook() const;
   QPoint ScrollOffset() const;
-  void Relayout();       // scroll bars, fit and the scaled drawing after a change of size
-  void ScrollView();     // after a scroll bar moved
+  void Relayout();       // scroll ranges and fit after a change of size or zoom
   void DrawWithin(QPainter& painter, const QRectF& area) const;
   // The zoomed picture, kept in tiles of kTile device pixels drawn when they first show.
   struct Tile {
@@ -254,11 +252,8 @@ class BoardView final : public QWidget {
   std::vector<std::vector<std::uint32_t>> cells_;
   int cellColumns_ = 0;
   int cellRows_ = 0;
-  QScrollBar* hbar_ = nullptr;
-  QScrollBar* vbar_ = nullptr;
   bool relayingOut_ = false;
   bool holdRender_ = false;  // a zoom change draws the view once, when it is placed
-  QPoint viewOffset_;        // the scroll offset the view and the window show
 };
 
 }  // namespace shm
