@@ -13,7 +13,6 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
-#include <tuple>
 
 #include "windows/colour_blind_palette.h"
 
@@ -258,9 +257,11 @@ void BoardView::DrawScaled(QPainter& painter, const Op& op, double k) const {
   painter.drawEllipse(c, key.rx, key.ry);
 }
 
-bool BoardView::StampKey::operator<(const StampKey& o) const {
-  return std::tie(line, outline, fill, filled, rx, ry, width, fx, fy) <
-         std::tie(o.line, o.outline, o.fill, o.filled, o.rx, o.ry, o.width, o.fx, o.fy);
+std::size_t BoardView::StampHash::operator()(const StampKey& k) const {
+  std::size_t h = std::hash<double>()(k.rx) ^ (std::hash<double>()(k.ry) * 0x9E3779B97F4A7C15u);
+  h ^= (std::size_t{k.outline} << 1) ^ (std::size_t{k.fill} * 31u) ^ (k.line ? 0x55u : 0u);
+  h ^= std::hash<double>()(k.width + 8 * k.fx + 64 * k.fy) * 0xC2B2AE3D27D4EB4Fu;
+  return h ^ (k.filled ? 0xAAu : 0u);
 }
 
 const BoardView::StampImage* BoardView::Stamp(const StampKey& key) const {

@@ -194,7 +194,10 @@ class BoardView final : public QAbstractScrollArea {
     QRgb outline, fill;
     bool filled;
     double rx, ry, width, fx, fy;
-    bool operator<(const StampKey& o) const;
+    bool operator==(const StampKey& o) const = default;
+  };
+  struct StampHash {
+    std::size_t operator()(const StampKey& k) const;
   };
   struct StampImage {
     QImage image;
@@ -247,7 +250,7 @@ class BoardView final : public QAbstractScrollArea {
   std::unordered_map<std::uint64_t, Tile> tiles_;
   double tilesZoom_ = 0.0;  // the scale the tiles are drawn at; 0: none drawn
   std::uint64_t tileClock_ = 0;
-  mutable std::map<StampKey, StampImage> stamps_;
+  mutable std::unordered_map<StampKey, StampImage, StampHash> stamps_;
   mutable std::size_t stampBytes_ = 0;
   std::vector<std::vector<std::uint32_t>> cells_;
   int cellColumns_ = 0;
