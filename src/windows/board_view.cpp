@@ -359,14 +359,17 @@ void BoardView::Put(QPainter& painter, const StampImage& stamp, QPoint at) {
   const qsizetype stride = image->bytesPerLine();
   const uchar* from = stamp.image.constBits();
   const qsizetype fromStride = stamp.image.bytesPerLine();
-  const auto blend = [](const QRgb* source, QRgb* target, int begin, int end) {
+  // `target` is the image's row; the stamp's column x lands on its column x + shift.
+  const int shift = corner.x();
+  const auto blend = [shift](const QRgb* source, QRgb* target, int begin, int end) {
     for (int x = begin; x < end; ++x) {
       const QRgb p = source[x];
       const std::uint32_t alpha = qAlpha(p);
+      QRgb& pixel = target[x + shift];
       if (alpha == 255)
-        target[x] = p;
+        pixel = p;
       else if (alpha != 0)
-        target[x] = p + ByteMul(target[x], 255 - alpha);
+        pixel = p + ByteMul(pixel, 255 - alpha);
     }
   };
   const int rows = std::min(stamp.image.height(), height - corner.y());
@@ -376,12 +379,12 @@ void BoardView::Put(QPainter& painter, const StampImage& stamp, QPoint at) {
     const int end = std::min(row.last, width - corner.x());
     if (begin >= end) continue;
     const auto* source = reinterpret_cast<const QRgb*>(from + y * fromStride);
-    auto* target = reinterpret_cast<QRgb*>(bits + (corner.y() + y) * stride) + corner.x();
+    auto* target = reinterpret_cast<QRgb*>(bits + (corner.y() + y) * stride);
     const int opaqueBegin = std::clamp(row.opaqueFirst, begin, end);
     const int opaqueEnd = std::clamp(row.opaqueLast, opaqueBegin, end);
     blend(source, target, begin, opaqueBegin);
     if (opaqueEnd > opaqueBegin)
-      std::memcpy(target + opaqueBegin, source + opaqueBegin,
+      std::memcpy(target + opaqueBegin + shift, source + opaqueBegin,
                   static_cast<std::size_t>(opaqueEnd - opaqueBegin) * sizeof(QRgb));
     blend(source, target, opaqueEnd, end);
   }
