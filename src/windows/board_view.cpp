@@ -359,17 +359,14 @@ void BoardView::Put(QPainter& painter, const StampImage& stamp, QPoint at) {
   const qsizetype stride = image->bytesPerLine();
   const uchar* from = stamp.image.constBits();
   const qsizetype fromStride = stamp.image.bytesPerLine();
-  // `target` is the image's row; the stamp's column x lands on its column x + shift.
-  const int shift = corner.x();
-  const auto blend = [shift](const QRgb* source, QRgb* target, int begin, int end) {
-    for (int x = begin; x < end; ++x) {
+  const auto blend = [](const QRgb* source, QRgb* target, int count) {
+    for (int x = 0; x < count; ++x) {
       const QRgb p = source[x];
       const std::uint32_t alpha = qAlpha(p);
-      QRgb& pixel = target[x + shift];
       if (alpha == 255)
-        pixel = p;
+        target[x] = p;
       else if (alpha != 0)
-        pixel = p + ByteMul(pixel, 255 - alpha);
+        target[x] = p + ByteMul(target[x], 255 - alpha);
     }
   };
   const int rows = std::min(stamp.image.height(), height - corner.y());
@@ -379,14 +376,16 @@ void BoardView::Put(QPainter& painter, const StampImage& stamp, QPoint at) {
     const int end = std::min(row.last, width - corner.x());
     if (begin >= end) continue;
     const auto* source = reinterpret_cast<const QRgb*>(from + y * fromStride);
-    auto* target = reinterpret_cast<QRgb*>(bits + (corner.y() + y) * stride);
-    const int opaqueBegin = std::clamp(row.opaqueFirst, begin, end);
-    const int opaqueEnd = std::clamp(row.opaqueLast, opaqueBegin, end);
-    blend(source, target, begin, opaqueBegin);
+    // The image's row from the stamp's column `begin` on, which lies on the image.
+    auto* target = reinterpret_cast<QRgb*>(bits + (corner.y() + y) * stride) + (corner.x() + begin);
+    source += begin;
+    const int opaqueBegin = std::clamp(row.opaqueFirst, begin, end) - begin;
+    const int opaqueEnd = std::clamp(row.opaqueLast, begin + opaqueBegin, end) - begin;
+    blend(source, target, opaqueBegin);
     if (opaqueEnd > opaqueBegin)
-      std::memcpy(target + opaqueBegin + shift, source + opaqueBegin,
+      std::memcpy(target + opaqueBegin, source + opaqueBegin,
                   static_cast<std::size_t>(opaqueEnd - opaqueBegin) * sizeof(QRgb));
-    blend(source, target, opaqueEnd, end);
+    blend(source + opaqueEnd, target + opaqueEnd, end - begin - opaqueEnd);
   }
 }
 
