@@ -1,7 +1,8 @@
 // The zoomed race board's costs as a race grows: a scroll step and a zoom change of the real
 // BoardView (offscreen), on the whole-screen board of a 1920 x 1080 screen (95 x 49 nodes)
 // with eight players' trails, dots and blinks drawn as the rules draw them. Reports CPU time;
-// the counter bytes_per_move is the display list's memory per move.
+// the counter bytes_per_move is the display list's memory per move (with its index by area),
+// tile_bytes the zoomed picture's tiles kept.
 //
 // Usage: QT_QPA_PLATFORM=offscreen board_view_bench [--benchmark_filter=...]
 
@@ -89,7 +90,7 @@ void BM_ScrollStep(benchmark::State& state) {
   const auto view = Board(static_cast<int>(state.range(0)));
   view->SetZoom(2.0);
   view->repaint();
-  QScrollBar* bar = view->VerticalBar();
+  QScrollBar* bar = view->verticalScrollBar();
   int direction = 1;
   for (auto _ : state) {
     if (bar->value() >= bar->maximum()) direction = -1;
@@ -103,6 +104,32 @@ void BM_ScrollStep(benchmark::State& state) {
       static_cast<double>(view->DisplayListBytes()) / static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_ScrollStep)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// The first pass over the board, top to bottom, where every step down may bring in tiles not
+// drawn yet (the tiles are forgotten between passes: the palette changes, outside the timing).
+// steps: the steps of one pass; the time per step is the pass's time divided by it.
+void BM_ScrollFirstPass(benchmark::State& state) {
+  const auto view = Board(static_cast<int>(state.range(0)));
+  view->SetZoom(2.0);
+  QScrollBar* bar = view->verticalScrollBar();
+  int steps = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bar->setValue(bar->minimum());
+    view->SetColourBlind(!view->ColourBlind());
+    Paint();
+    state.ResumeTiming();
+    steps = 0;
+    while (bar->value() < bar->maximum()) {
+      bar->setValue(bar->value() + bar->singleStep());
+      Paint();
+      ++steps;
+    }
+  }
+  state.counters["steps"] = steps;
+  state.counters["tile_bytes"] = static_cast<double>(view->ZoomedTileBytes());
+}
+BENCHMARK(BM_ScrollFirstPass)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 void BM_ZoomChange(benchmark::State& state) {
   const auto view = Board(static_cast<int>(state.range(0)));

@@ -3,7 +3,9 @@
 // Start-up probe: a program that calls InstallFirstPaintProbe() right after making its
 // QApplication ends as soon as its first window has been painted, and reports how many shared
 // libraries it has loaded by then, with its CPU time and peak resident set. bench/start_up.sh runs the game built this way
-// (shmyakalki_start_probe) against the bare floor (start_floor).
+// (shmyakalki_start_probe) against the bare floor (start_floor). InstallReadyProbe() ends
+// instead once a named window can take a click: the game built as shmyakalki_ready_probe (its
+// options window, after the splash) against ready_floor (one label in the same font).
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -66,6 +68,37 @@ class FirstPaintProbe final : public QObject {
 
 inline void InstallFirstPaintProbe() {
   QCoreApplication::instance()->installEventFilter(new FirstPaintProbe);
+}
+
+// Ends once the window named `window` can take a click: it has been painted, and everything
+// the program had queued before that paint has run (a posted event of low priority goes after
+// the queued calls and posted events of normal priority).
+class ReadyProbe final : public QObject {
+ public:
+  explicit ReadyProbe(const char* window) : window_(QString::fromLatin1(window)) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !seen_ && watched->isWidgetType() &&
+        watched->objectName() == window_) {
+      seen_ = true;
+      QCoreApplication::postEvent(this, new QEvent(kReady), Qt::LowEventPriority);
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+  bool event(QEvent* event) override {
+    if (event->type() == kReady) FirstWindowPainted();
+    return QObject::event(event);
+  }
+
+ private:
+  static constexpr QEvent::Type kReady = QEvent::Type(QEvent::User + 18);
+  QString window_;
+  bool seen_ = false;
+};
+
+inline void InstallReadyProbe(const char* window) {
+  QCoreApplication::instance()->installEventFilter(new ReadyProbe(window));
 }
 
 }  // namespace shm::bench

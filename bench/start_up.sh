@@ -10,7 +10,9 @@ set -euo pipefail
 runs=${1:-31}
 build=${2:-build}
 shift $(( $# > 2 ? 2 : $# ))
-programs=("$build/bin/start_floor" "$build/bin/shmyakalki_start_probe" "$@")
+# FLOOR and PROBE choose another pair: to the options window ready to take a click,
+#   FLOOR=build/bin/ready_floor PROBE=build/bin/shmyakalki_ready_probe bench/start_up.sh 11
+programs=("${FLOOR:-$build/bin/start_floor}" "${PROBE:-$build/bin/shmyakalki_start_probe}" "$@")
 export XDG_CONFIG_HOME
 XDG_CONFIG_HOME=$(mktemp -d)
 out=$(mktemp -d)

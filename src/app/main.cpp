@@ -86,7 +86,9 @@ int main(int argc, char* argv[]) {
     return answer->exitCode;
   }
   QApplication app(argc, argv);
-#ifdef SHM_START_PROBE
+#if defined(SHM_START_PROBE) && defined(SHM_READY_PROBE)
+  shm::bench::InstallReadyProbe("frmOptions");
+#elif defined(SHM_START_PROBE)
   shm::bench::InstallFirstPaintProbe();
 #endif
   shm::SetApplicationIdentity();

@@ -129,6 +129,8 @@ constexpr double kHatchStep = 8.0;  // pixels between the lines of Qt's hatch pa
 constexpr double kMaxZoom = 8.0;
 // Room beyond the board's last nodes: the target frame reaches a step past them.
 constexpr double kBoardMarginTwips = 330.0;
+// The zoomed picture keeps at most this many bytes of tiles: at least a view of a 4K screen.
+constexpr std::size_t kTileBudgetBytes = std::size_t{64} << 20;
 
 }  // namespace
 
@@ -137,22 +139,17 @@ QColor PaletteColour(int index) {
   return QColor::fromRgb(kPalette[static_cast<std::size_t>(index)]);
 }
 
-BoardView::BoardView(QWidget* parent) : QWidget(parent) {
-  setAttribute(Qt::WA_OpaquePaintEvent);
+BoardView::BoardView(QWidget* parent) : QAbstractScrollArea(parent) {
+  setFrameStyle(QFrame::NoFrame);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  viewport()->setAutoFillBackground(false);
   setFocusPolicy(Qt::NoFocus);
+  viewport()->setFocusPolicy(Qt::NoFocus);
   targ_ = kTargBase;
-  hbar_ = new QScrollBar(Qt::Horizontal, this);
-  vbar_ = new QScrollBar(Qt::Vertical, this);
-  hbar_->setObjectName(QStringLiteral("boardHorizontalBar"));
-  vbar_->setObjectName(QStringLiteral("boardVerticalBar"));
-  for (QScrollBar* bar : {hbar_, vbar_}) {
-    bar->hide();
+  horizontalScrollBar()->setObjectName(QStringLiteral("boardHorizontalBar"));
+  verticalScrollBar()->setObjectName(QStringLiteral("boardVerticalBar"));
+  for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()})
     bar->setFocusPolicy(Qt::NoFocus);
-    connect(bar, &QScrollBar::valueChanged, this, [this] {
-      if (relayingOut_ || holdRender_) return;
-      ScrollView();
-    });
-  }
   ResetPicture(QSize(1, 1));
 }
 
@@ -164,7 +161,9 @@ void BoardView::ResetPicture(QSize logicalSize) {
   picture_ = QImage(device, QImage::Format_RGB32);
   picture_.setDevicePixelRatio(dpr);
   picture_.fill(kBackground);
-  update();
+  RebuildIndex();
+  ForgetTiles();
+  viewport()->update();
 }
 
 void BoardView::GrowPicture(QSize logicalSize) {
@@ -195,8 +194,9 @@ void BoardView::ClearPicture() {
   boxes_.clear();
   circleNodes_.clear();
   markFloor_ = 0;
-  if (Scaled()) RenderView();
-  update();
+  for (auto& cell : cells_) cell.clear();
+  ForgetTiles();
+  viewport()->update();
 }
 
 // ---------------------------------------------------------------- the board as a file
@@ -313,8 +313,12 @@ bool BoardView::BackToMark(std::uint32_t mark) {
       Draw(painter, ops_[i], Look{});
     }
   }
-  if (Scaled()) RenderView();
-  update();
+  // The index by area loses the operations cut off (each cell lists its operations in order),
+  // and the zoomed tiles are drawn again as they show.
+  for (auto& cell : cells_)
+    while (!cell.empty() && cell.back() >= mark) cell.pop_back();
+  ForgetTiles();
+  viewport()->update();
   return true;
 }
 
@@ -337,8 +341,7 @@ void BoardView::Draw(QPainter& painter, const Op& op, const Look& look) const {
 // pixels and keep equal distances, and dots sit centred on the crossings.
 void BoardView::DrawScaled(QPainter& painter, const Op& op, double k) const {
   const double w = PenPixels(k);
-  QPen pen(Colour(op.outline));
-  pen.setWidthF(w);
+  const QRgb outline = Colour(op.outline).rgb();
   if (!op.circle) {
     const auto line =
         Clip(scale_.Point(D(op.x1), D(op.y1)), scale_.Point(D(op.x2), D(op.y2)), Bounds());
@@ -348,18 +351,171 @@ void BoardView::DrawScaled(QPainter& painter, const Op& op, double k) const {
     // A straight line needs no smoothing and gets none: it stays on whole pixels. A slanted
     // one is smoothed, with round ends where trails meet.
     const bool straight = a.x() == b.x() || a.y() == b.y();
+    const QPoint whole(static_cast<int>(std::floor(a.x())), static_cast<int>(std::floor(a.y())));
+    const StampImage* stamp =
+        straight ? nullptr
+                 : Stamp(StampKey{true, outline, 0u, false, b.x() - a.x(), b.y() - a.y(), w,
+                                  a.x() - whole.x(), a.y() - whole.y()});
+    if (stamp) return Put(painter, *stamp, whole);
+    QPen pen(QColor::fromRgb(outline));
+    pen.setWidthF(w);
     pen.setCapStyle(straight ? Qt::SquareCap : Qt::RoundCap);
     painter.setRenderHint(QPainter::Antialiasing, !straight);
     painter.setPen(pen);
     painter.drawLine(QLineF(a, b));
     return;
   }
+  const QPointF centre = scale_.Point(D(op.x1), D(op.y1));
+  const QPointF c(Snap(centre.x(), k, w), Snap(centre.y(), k, w));
+  const QPoint whole(static_cast<int>(std::floor(c.x())), static_cast<int>(std::floor(c.y())));
+  const StampKey key{false,
+                     outline,
+                     op.filled ? Colour(op.fill).rgb() : 0u,
+                     op.filled,
+                     std::min(scale_.X(D(op.x2)) * k, 4096.0),
+                     std::min(scale_.Y(D(op.x2)) * k, 4096.0),
+                     w,
+                     c.x() - whole.x(),
+                     c.y() - whole.y()};
+  if (const StampImage* stamp = Stamp(key)) return Put(painter, *stamp, whole);
+  QPen pen(QColor::fromRgb(outline));
+  pen.setWidthF(w);
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setPen(pen);
   painter.setBrush(op.filled ? QBrush(Colour(op.fill)) : QBrush(Qt::NoBrush));
-  const QPointF centre = scale_.Point(D(op.x1), D(op.y1));
-  painter.drawEllipse(QPointF(Snap(centre.x(), k, w), Snap(centre.y(), k, w)),
-                      scale_.X(D(op.x2)) * k, scale_.Y(D(op.x2)) * k);
+  painter.drawEllipse(c, key.rx, key.ry);
+}
+
+std::size_t BoardView::StampHash::operator()(const StampKey& k) const {
+  std::size_t h = std::hash<double>()(k.rx) ^ (std::hash<double>()(k.ry) * 0x9E3779B97F4A7C15u);
+  h ^= (std::size_t{k.outline} << 1) ^ (std::size_t{k.fill} * 31u) ^ (k.line ? 0x55u : 0u);
+  h ^= std::hash<double>()(k.width + 8 * k.fx + 64 * k.fy) * 0xC2B2AE3D27D4EB4Fu;
+  return h ^ (k.filled ? 0xAAu : 0u);
+}
+
+const BoardView::StampImage* BoardView::Stamp(const StampKey& key) const {
+  auto found = stamps_.find(key);
+  if (found == stamps_.end()) {
+    // Room for the pen and its smoothed edge around what is drawn.
+    const int pad = static_cast<int>(std::ceil(key.width)) + 2;
+    const double spanX = key.line ? std::abs(key.rx) : 2 * key.rx;
+    const double spanY = key.line ? std::abs(key.ry) : 2 * key.ry;
+    constexpr double kLargest = 256.0;  // device pixels a stamp may span
+    if (!(spanX <= kLargest && spanY <= kLargest)) return nullptr;
+    const QSize size(static_cast<int>(std::ceil(spanX)) + 2 * pad + 2,
+                     static_cast<int>(std::ceil(spanY)) + 2 * pad + 2);
+    constexpr std::size_t kStampBudgetBytes = std::size_t{16} << 20;
+    const auto bytes = static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height()) * 4;
+    if (stampBytes_ + bytes > kStampBudgetBytes) {  // looks of another zoom or a loaded race
+      stamps_.clear();
+      stampBytes_ = 0;
+    }
+    // The point the stamp is placed by, in the stamp.
+    const QPoint corner(pad + (key.line ? static_cast<int>(std::ceil(std::max(0.0, -key.rx)))
+                                        : static_cast<int>(std::ceil(key.rx))),
+                        pad + (key.line ? static_cast<int>(std::ceil(std::max(0.0, -key.ry)))
+                                        : static_cast<int>(std::ceil(key.ry))));
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+      QPainter painter(&image);
+      painter.setRenderHint(QPainter::Antialiasing, true);
+      QPen pen(QColor::fromRgb(key.outline));
+      pen.setWidthF(key.width);
+      const QPointF at(corner.x() + key.fx, corner.y() + key.fy);
+      if (key.line) {
+        pen.setCapStyle(Qt::RoundCap);
+        painter.setPen(pen);
+        painter.drawLine(QLineF(at, at + QPointF(key.rx, key.ry)));
+      } else {
+        painter.setPen(pen);
+        painter.setBrush(key.filled ? QBrush(QColor::fromRgb(key.fill)) : QBrush(Qt::NoBrush));
+        painter.drawEllipse(at, key.rx, key.ry);
+      }
+    }
+    // Most of a trail's box is clear: only the covered run of every row is blended.
+    // Most of a trail's box is clear: only the covered run of every row is laid, and the
+    // opaque middle of a dot's row is copied.
+    std::vector<StampImage::Row> rows(static_cast<std::size_t>(size.height()));
+    for (int y = 0; y < size.height(); ++y) {
+      const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+      int first = 0;
+      int last = size.width();
+      while (first < last && qAlpha(line[first]) == 0) ++first;
+      while (last > first && qAlpha(line[last - 1]) == 0) --last;
+      int opaqueFirst = first;
+      while (opaqueFirst < last && qAlpha(line[opaqueFirst]) != 255) ++opaqueFirst;
+      int opaqueLast = opaqueFirst;
+      while (opaqueLast < last && qAlpha(line[opaqueLast]) == 255) ++opaqueLast;
+      rows[static_cast<std::size_t>(y)] = {first, opaqueFirst, opaqueLast, last};
+    }
+    stampBytes_ += bytes + rows.size() * sizeof(rows.front());
+    found = stamps_.emplace(key, StampImage{image, -corner, std::move(rows)}).first;
+  }
+  return &found->second;
+}
+
+namespace {
+
+// Qt's own product of a colour's four bytes and an alpha.
+inline std::uint32_t ByteMul(std::uint32_t x, std::uint32_t a) {
+  std::uint32_t t = (x & 0xff00ffu) * a;
+  t = ((t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
+  x = ((x >> 8) & 0xff00ffu) * a;
+  x = (x + ((x >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
+  return x | t;
+}
+
+}  // namespace
+
+// A stamp laid over the picture (source over): row by row over the runs it covers, straight
+// on the image where the painter draws on an opaque image by whole pixels, else through it.
+void BoardView::Put(QPainter& painter, const StampImage& stamp, QPoint at) {
+  QPaintDevice* device = painter.device();
+  const QTransform& to = painter.deviceTransform();
+  auto* image = device && device->devType() == QInternal::Image ? static_cast<QImage*>(device)
+                                                               : nullptr;
+  const bool direct = image && image->format() == QImage::Format_RGB32 && !painter.hasClipping() &&
+                      to.type() <= QTransform::TxTranslate && to.dx() == std::round(to.dx()) &&
+                      to.dy() == std::round(to.dy()) &&
+                      painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+  if (!direct) return painter.drawImage(at + stamp.offset, stamp.image);
+  const QPoint corner =
+      at + stamp.offset + QPoint(static_cast<int>(to.dx()), static_cast<int>(to.dy()));
+  const int width = image->width();
+  const int height = image->height();
+  uchar* bits = image->bits();
+  const qsizetype stride = image->bytesPerLine();
+  const uchar* from = stamp.image.constBits();
+  const qsizetype fromStride = stamp.image.bytesPerLine();
+  const auto blend = [](const QRgb* source, QRgb* target, int count) {
+    for (int x = 0; x < count; ++x) {
+      const QRgb p = source[x];
+      const std::uint32_t alpha = qAlpha(p);
+      if (alpha == 255)
+        target[x] = p;
+      else if (alpha != 0)
+        target[x] = p + ByteMul(target[x], 255 - alpha);
+    }
+  };
+  const int rows = std::min(stamp.image.height(), height - corner.y());
+  for (int y = std::max(0, -corner.y()); y < rows; ++y) {
+    const StampImage::Row& row = stamp.rows[static_cast<std::size_t>(y)];
+    const int begin = std::max(row.first, -corner.x());
+    const int end = std::min(row.last, width - corner.x());
+    if (begin >= end) continue;
+    const auto* source = reinterpret_cast<const QRgb*>(from + y * fromStride);
+    // The image's row from the stamp's column `begin` on, which lies on the image.
+    auto* target = reinterpret_cast<QRgb*>(bits + (corner.y() + y) * stride) + (corner.x() + begin);
+    source += begin;
+    const int opaqueBegin = std::clamp(row.opaqueFirst, begin, end) - begin;
+    const int opaqueEnd = std::clamp(row.opaqueLast, begin + opaqueBegin, end) - begin;
+    blend(source, target, opaqueBegin);
+    if (opaqueEnd > opaqueBegin)
+      std::memcpy(target + opaqueBegin, source + opaqueBegin,
+                  static_cast<std::size_t>(opaqueEnd - opaqueBegin) * sizeof(QRgb));
+    blend(source + opaqueEnd, target + opaqueEnd, end - begin - opaqueEnd);
+  }
 }
 
 // The view's painter draws in device pixels of the board at the zoom, from the scroll offset.
@@ -379,10 +535,11 @@ void BoardView::Record(const Op& op, const QRectF& area) {
               static_cast<float>(box.right()), static_cast<float>(box.bottom())};
   if (hides) {
     ops_.back() = op;
-    boxes_.back() = b;
+    boxes_.back() = b;  // the same node and radius: the same box and cells
   } else {
     ops_.push_back(op);
     boxes_.push_back(b);
+    IndexOp(static_cast<std::uint32_t>(ops_.size() - 1));
   }
   if (op.circle) {
     int& radius = circleNodes_[{op.x1, op.y1}];
@@ -392,10 +549,20 @@ void BoardView::Record(const Op& op, const QRectF& area) {
     QPainter painter(&picture_);
     Draw(painter, op, Look{});
   }
-  if (Scaled() && !view_.isNull()) {
-    QPainter painter(&view_);
-    BeginDevicePixels(painter);
-    Draw(painter, op, ViewLook());
+  // The zoomed tiles drawn already get it too, over what they hold.
+  if (Scaled() && !tiles_.empty() && tilesZoom_ == TileScale()) {
+    const double k = tilesZoom_;
+    const QRectF shown(b.left * k, b.top * k, (b.right - b.left) * k, (b.bottom - b.top) * k);
+    for (auto& [key, tile] : tiles_) {
+      const QPoint at(static_cast<int>(static_cast<std::int32_t>(key >> 32)) * kTile,
+                      static_cast<int>(static_cast<std::int32_t>(key & 0xFFFFFFFFu)) * kTile);
+      if (!shown.intersects(QRectF(at, QSizeF(kTile, kTile)))) continue;
+      QPainter painter(&tile.image);
+      const double dpr = tile.image.devicePixelRatio();
+      painter.scale(1.0 / dpr, 1.0 / dpr);
+      painter.translate(-at);
+      Draw(painter, op, ViewLook());
+    }
   }
   Touch(area);
 }
@@ -443,8 +610,8 @@ void BoardView::SetColourBlind(bool on) {
     QPainter painter(&picture_);
     for (const Op& op : ops_) Draw(painter, op, Look{});
   }
-  RenderView();
-  update();
+  ForgetTiles();
+  viewport()->update();
   emit colourBlindChanged(on);
 }
 
@@ -470,8 +637,16 @@ std::size_t BoardView::DisplayListBytes() const {
   // A map node holds its key and value beside three pointers and a colour.
   constexpr std::size_t kMapNode = 4 * sizeof(void*) + sizeof(std::pair<std::int64_t, std::int64_t>) +
                                    sizeof(int);
+  std::size_t cells = cells_.capacity() * sizeof(cells_.front());
+  for (const auto& cell : cells_) cells += cell.capacity() * sizeof(std::uint32_t);
   return ops_.capacity() * sizeof(Op) + boxes_.capacity() * sizeof(Box) +
-         circleNodes_.size() * kMapNode;
+         circleNodes_.size() * kMapNode + cells;
+}
+
+std::size_t BoardView::ZoomedTileBytes() const {
+  std::size_t bytes = 0;
+  for (const auto& entry : tiles_) bytes += static_cast<std::size_t>(entry.second.image.sizeInBytes());
+  return bytes;
 }
 
 QImage BoardView::Replayed(double zoom, double pixelRatio) const {
@@ -588,12 +763,12 @@ QRect BoardView::FieldArea() const {
 void BoardView::UpdateArea(const QRect& area) {
   if (area.isEmpty()) return;
   if (!Scaled()) {
-    update(area.translated(-ScrollOffset()));
+    viewport()->update(area.translated(-ScrollOffset()));
     return;
   }
   const QRectF shown(QPointF(area.topLeft()) * zoom_ - QPointF(ScrollOffset()),
                      QSizeF(area.size()) * zoom_);
-  update(shown.toAlignedRect().adjusted(-1, -1, 1, 1));
+  viewport()->update(shown.toAlignedRect().adjusted(-1, -1, 1, 1));
 }
 
 void BoardView::DrawOverlays(QPainter& painter, const Look& look) const {
@@ -719,18 +894,29 @@ bool BoardView::Scaled() const {
 BoardView::Look BoardView::ViewLook() const { return Look{zoom_, false}; }
 
 QPoint BoardView::ScrollOffset() const {
-  return {hbar_->isHidden() ? 0 : hbar_->value(), vbar_->isHidden() ? 0 : vbar_->value()};
+  return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
 }
 
 void BoardView::paintEvent(QPaintEvent* event) {
-  QPainter painter(this);
+  QPainter painter(viewport());
   const QRegion damaged = event->region();
   if (Scaled()) {
-    if (view_.isNull()) RenderView();
-    const qreal dpr = view_.devicePixelRatio();
+    // The tiles under every damaged rectangle, drawn now where they show for the first time.
+    const QPoint offset = ScrollOffset();
+    const double dpr = std::max<qreal>(1.0, devicePixelRatioF());
     for (const QRect& area : damaged) {
-      const QRectF source(area.x() * dpr, area.y() * dpr, area.width() * dpr, area.height() * dpr);
-      painter.drawImage(QRectF(area), view_, source);
+      const QRect device =
+          QRectF(QPointF(area.topLeft() + offset) * dpr, QSizeF(area.size()) * dpr).toAlignedRect();
+      for (int ty = std::max(0, device.top() / kTile); ty <= device.bottom() / kTile; ++ty) {
+        for (int tx = std::max(0, device.left() / kTile); tx <= device.right() / kTile; ++tx) {
+          const QRect part = device & QRect(tx * kTile, ty * kTile, kTile, kTile);
+          if (part.isEmpty()) continue;
+          const QRectF target(QPointF(part.topLeft()) / dpr - QPointF(offset),
+                              QSizeF(part.size()) / dpr);
+          painter.drawImage(target, TileAt(tx, ty),
+                            QRectF(part.translated(-tx * kTile, -ty * kTile)));
+        }
+      }
     }
     BeginDevicePixels(painter);
     DrawOverlays(painter, ViewLook());
@@ -755,66 +941,94 @@ void BoardView::paintEvent(QPaintEvent* event) {
   DrawOverlays(painter, Look{});
 }
 
-namespace {
-
-// Moves the pixels of an image by whole pixels; what comes in is left as it was.
-void ShiftPixels(QImage& image, int dx, int dy) {
-  const int cols = image.width() - std::abs(dx);
-  const int rows = image.height() - std::abs(dy);
-  if (cols <= 0 || rows <= 0 || image.depth() != 32) return;
-  const qsizetype line = image.bytesPerLine();
-  uchar* bits = image.bits();
-  const int fromX = dx < 0 ? -dx : 0;
-  const int toX = dx > 0 ? dx : 0;
-  const auto move = [&](int from, int to) {
-    std::memmove(bits + to * line + toX * 4, bits + from * line + fromX * 4,
-                 static_cast<std::size_t>(cols) * 4);
-  };
-  if (dy > 0) {
-    for (int y = rows - 1; y >= 0; --y) move(y, y + dy);
-  } else {
-    for (int y = 0; y < rows; ++y) move(y - dy, y);
-  }
-}
-
-}  // namespace
-
-// A scroll step moves the drawn view's pixels, in the view and on the screen, and draws only
-// the strip that comes in.
-void BoardView::ScrollView() {
-  const QPoint offset = ScrollOffset();
-  const QPoint by = offset - viewOffset_;
-  if (by.isNull()) return;
-  if (!Scaled()) {
-    viewOffset_ = offset;
-    scroll(-by.x(), -by.y(), rect());
-    return;
-  }
-  const qreal dpr = view_.isNull() ? 1.0 : view_.devicePixelRatio();
-  const QPointF device = QPointF(by) * dpr;
+// A scroll step moves the shown pixels on the screen; the strip that comes in is painted from
+// the tiles. A change of zoom or size repaints the whole view once it is placed.
+void BoardView::scrollContentsBy(int dx, int dy) {
+  if (relayingOut_ || holdRender_) return;
+  const QPointF device = QPointF(dx, dy) * std::max<qreal>(1.0, devicePixelRatioF());
   const bool whole = device.x() == std::round(device.x()) && device.y() == std::round(device.y());
-  if (view_.isNull() || !whole || std::abs(by.x()) >= width() || std::abs(by.y()) >= height()) {
-    RenderView();
-    update();
-    return;
-  }
-  ShiftPixels(view_, -static_cast<int>(device.x()), -static_cast<int>(device.y()));
-  viewOffset_ = offset;
-  const QRegion incoming = QRegion(rect()).subtracted(QRegion(rect().translated(-by)));
-  for (const QRect& strip : incoming) RenderArea(strip);
-  scroll(-by.x(), -by.y(), rect());
+  if (!whole || std::abs(dx) >= viewport()->width() || std::abs(dy) >= viewport()->height())
+    return viewport()->update();
+  // The labels laid over the view would make Qt repaint the whole view instead of moving its
+  // pixels: what lies above them is moved, the strip beside and under them repainted.
+  const QRect above(0, 0, viewport()->width(), std::min(LabelsTop(), viewport()->height()));
+  viewport()->scroll(dx, dy, above);
+  if (above.bottom() + 1 < viewport()->height())
+    viewport()->update(QRect(QPoint(0, above.bottom() + 1), viewport()->rect().bottomRight()));
 }
 
-void BoardView::RenderArea(const QRect& area) {
-  QPainter painter(&view_);
-  painter.setClipRect(area);
-  painter.fillRect(area, QColor::fromRgb(kBackground));
-  BeginDevicePixels(painter);
-  // Only what can show: the area at zoom 1, with room for the pens.
-  const QRectF wanted =
-      QRectF((QPointF(area.topLeft()) + QPointF(viewOffset_)) / zoom_, QSizeF(area.size()) / zoom_)
-          .adjusted(-3, -3, 3, 3);
-  DrawWithin(painter, wanted);
+double BoardView::TileScale() const { return zoom_ * std::max<qreal>(1.0, devicePixelRatioF()); }
+
+void BoardView::ForgetTiles() {
+  tiles_.clear();
+  tilesZoom_ = 0.0;
+}
+
+const QImage& BoardView::TileAt(int tx, int ty) {
+  const double k = TileScale();
+  if (tilesZoom_ != k) {
+    ForgetTiles();
+    tilesZoom_ = k;
+  }
+  const std::uint64_t key = (std::uint64_t{static_cast<std::uint32_t>(tx)} << 32) |
+                            std::uint64_t{static_cast<std::uint32_t>(ty)};
+  auto found = tiles_.find(key);
+  if (found != tiles_.end()) {
+    found->second.used = ++tileClock_;
+    return found->second.image;
+  }
+  constexpr std::size_t kTileBytes = std::size_t{kTile} * kTile * 4;
+  if (tiles_.size() + 1 > kTileBudgetBytes / kTileBytes) {
+    auto oldest = tiles_.begin();
+    for (auto it = tiles_.begin(); it != tiles_.end(); ++it)
+      if (it->second.used < oldest->second.used) oldest = it;
+    tiles_.erase(oldest);
+  }
+  const qreal dpr = std::max<qreal>(1.0, devicePixelRatioF());
+  QImage image(kTile, kTile, QImage::Format_RGB32);
+  image.setDevicePixelRatio(dpr);
+  image.fill(kBackground);
+  {
+    QPainter painter(&image);
+    painter.scale(1.0 / dpr, 1.0 / dpr);
+    painter.translate(-tx * kTile, -ty * kTile);
+    // Only what can show: the tile at zoom 1, with room for the pens.
+    const QRectF area(tx * kTile / k, ty * kTile / k, kTile / k, kTile / k);
+    DrawWithin(painter, area.adjusted(-3, -3, 3, 3));
+  }
+  Tile& tile = tiles_[key];
+  tile.image = std::move(image);
+  tile.used = ++tileClock_;
+  return tile.image;
+}
+
+QRect BoardView::CellsOf(float left, float top, float right, float bottom) const {
+  const auto cell = [](float v, int count) {
+    const float at = std::floor(v / static_cast<float>(kCell));
+    if (!(at > 0.0f)) return 0;  // NaN too
+    return at >= static_cast<float>(count - 1) ? count - 1 : static_cast<int>(at);
+  };
+  return QRect(QPoint(cell(left, cellColumns_), cell(top, cellRows_)),
+               QPoint(cell(right, cellColumns_), cell(bottom, cellRows_)));
+}
+
+void BoardView::IndexOp(std::uint32_t index) {
+  if (cells_.empty()) return;
+  const Box& b = boxes_[index];
+  const QRect cells = CellsOf(b.left, b.top, b.right, b.bottom);
+  for (int y = cells.top(); y <= cells.bottom(); ++y)
+    for (int x = cells.left(); x <= cells.right(); ++x)
+      cells_[static_cast<std::size_t>(y) * static_cast<std::size_t>(cellColumns_) +
+             static_cast<std::size_t>(x)]
+          .push_back(index);
+}
+
+void BoardView::RebuildIndex() {
+  const QSizeF size = picture_.deviceIndependentSize();
+  cellColumns_ = std::max(1, static_cast<int>(std::ceil(size.width() / kCell)) + 1);
+  cellRows_ = std::max(1, static_cast<int>(std::ceil(size.height() / kCell)) + 1);
+  cells_.assign(static_cast<std::size_t>(cellColumns_) * static_cast<std::size_t>(cellRows_), {});
+  for (std::size_t i = 0; i < ops_.size(); ++i) IndexOp(static_cast<std::uint32_t>(i));
 }
 
 // The operations whose boxes meet an area (logical pixels at zoom 1), in their order.
@@ -823,34 +1037,23 @@ void BoardView::DrawWithin(QPainter& painter, const QRectF& area) const {
   const auto top = static_cast<float>(area.top());
   const auto right = static_cast<float>(area.right());
   const auto bottom = static_cast<float>(area.bottom());
+  const QRect cells = CellsOf(left, top, right, bottom);
+  std::vector<std::uint32_t> found;
+  for (int y = cells.top(); y <= cells.bottom(); ++y) {
+    for (int x = cells.left(); x <= cells.right(); ++x) {
+      for (const std::uint32_t i : cells_[static_cast<std::size_t>(y) *
+                                              static_cast<std::size_t>(cellColumns_) +
+                                          static_cast<std::size_t>(x)]) {
+        const Box& b = boxes_[i];
+        if (b.right < left || b.left > right || b.bottom < top || b.top > bottom) continue;
+        found.push_back(i);
+      }
+    }
+  }
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
   const Look look = ViewLook();
-  for (std::size_t i = 0; i < ops_.size(); ++i) {
-    const Box& b = boxes_[i];
-    if (b.right < left || b.left > right || b.bottom < top || b.top > bottom) continue;
-    Draw(painter, ops_[i], look);
-  }
-}
-
-void BoardView::RenderView() {
-  viewOffset_ = ScrollOffset();
-  if (!Scaled()) {
-    view_ = QImage();
-    return;
-  }
-  const qreal dpr = std::max<qreal>(1.0, devicePixelRatioF());
-  const QSize device(std::max(1, static_cast<int>(std::ceil(width() * dpr))),
-                     std::max(1, static_cast<int>(std::ceil(height() * dpr))));
-  if (view_.size() != device) {
-    view_ = QImage(device, QImage::Format_RGB32);
-    view_.setDevicePixelRatio(dpr);
-  }
-  view_.fill(kBackground);
-  QPainter painter(&view_);
-  const QPoint offset = ScrollOffset();
-  BeginDevicePixels(painter);
-  // Only what can show: the visible part at zoom 1, with room for the pens.
-  const QRectF visible(QPointF(offset) / zoom_, QSizeF(size()) / zoom_);
-  DrawWithin(painter, visible.adjusted(-3, -3, 3, 3));
+  for (const std::uint32_t i : found) Draw(painter, ops_[i], look);
 }
 
 // ---------------------------------------------------------------- zoom
@@ -897,11 +1100,10 @@ void BoardView::SetZoom(double zoom) {
   holdRender_ = true;
   Relayout();
   const QPointF offset = middle * zoom_ - QPointF(width(), height()) / 2;
-  hbar_->setValue(static_cast<int>(std::lround(offset.x())));
-  vbar_->setValue(static_cast<int>(std::lround(offset.y())));
+  horizontalScrollBar()->setValue(static_cast<int>(std::lround(offset.x())));
+  verticalScrollBar()->setValue(static_cast<int>(std::lround(offset.y())));
   holdRender_ = false;
-  RenderView();
-  update();
+  viewport()->update();
   emit zoomChanged(zoom_, fit_);
 }
 
@@ -950,29 +1152,30 @@ void BoardView::Relayout() {
     tall = board ? std::min(picture.height(), std::ceil(scale_.Y(D(boardHeight_) + kDotRadius)) + 1)
                  : 0.0;
   }
-  const int barH = hbar_->sizeHint().height();
-  const int barW = vbar_->sizeHint().width();
+  // A bar shows where the board is larger than the view, each taking room from the other's way.
+  QScrollBar* across = horizontalScrollBar();
+  QScrollBar* down = verticalScrollBar();
+  const int barH = across->sizeHint().height();
+  const int barW = down->sizeHint().width();
   bool needH = wide > width();
-  bool needV = tall > height() - (needH ? barH : 0);
+  const bool needV = tall > height() - (needH ? barH : 0);
   needH = wide > width() - (needV ? barW : 0);
   const int viewW = width() - (needV ? barW : 0);
   const int viewH = height() - (needH ? barH : 0);
-  hbar_->setVisible(needH);
-  vbar_->setVisible(needV);
-  hbar_->setGeometry(0, height() - barH, viewW, barH);
-  vbar_->setGeometry(width() - barW, 0, barW, viewH);
-  hbar_->setRange(0, std::max(0, static_cast<int>(std::ceil(wide)) - viewW));
-  vbar_->setRange(0, std::max(0, static_cast<int>(std::ceil(tall)) - viewH));
-  hbar_->setPageStep(std::max(1, viewW));
-  vbar_->setPageStep(std::max(1, viewH));
-  hbar_->setSingleStep(std::max(1, static_cast<int>(scale_.X(kStep) * zoom_)));
-  vbar_->setSingleStep(std::max(1, static_cast<int>(scale_.Y(kStep) * zoom_)));
-  hbar_->raise();
-  vbar_->raise();
+  setHorizontalScrollBarPolicy(needH ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(needV ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  across->setRange(0, needH ? std::max(0, static_cast<int>(std::ceil(wide)) - viewW) : 0);
+  down->setRange(0, needV ? std::max(0, static_cast<int>(std::ceil(tall)) - viewH) : 0);
+  across->setPageStep(std::max(1, viewW));
+  down->setPageStep(std::max(1, viewH));
+  across->setSingleStep(std::max(1, static_cast<int>(scale_.X(kStep) * zoom_)));
+  down->setSingleStep(std::max(1, static_cast<int>(scale_.Y(kStep) * zoom_)));
+  // Above the labels laid over the board's bottom.
+  across->parentWidget()->raise();
+  down->parentWidget()->raise();
   relayingOut_ = false;
   if (holdRender_) return;
-  RenderView();
-  update();
+  viewport()->update();
 }
 
 // ---------------------------------------------------------------- events
@@ -983,13 +1186,13 @@ QPointF BoardView::ToTwips(QPointF windowPoint) const {
 }
 
 void BoardView::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+  if (event->button() != Qt::LeftButton) return event->ignore();
   event->accept();
   emit clicked(ToTwips(event->position()), false);
 }
 
 void BoardView::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return QWidget::mouseDoubleClickEvent(event);
+  if (event->button() != Qt::LeftButton) return event->ignore();
   event->accept();
   emit clicked(ToTwips(event->position()), true);
 }
@@ -1002,14 +1205,15 @@ void BoardView::wheelEvent(QWheelEvent* event) {
     event->accept();
     return;
   }
-  QScrollBar* bar = (event->modifiers() & Qt::ShiftModifier) ? hbar_ : vbar_;
-  if (bar->isHidden()) return QWidget::wheelEvent(event);
+  QScrollBar* bar =
+      (event->modifiers() & Qt::ShiftModifier) ? horizontalScrollBar() : verticalScrollBar();
+  if (bar->maximum() <= bar->minimum()) return event->ignore();
   bar->setValue(bar->value() - steps * bar->singleStep());
   event->accept();
 }
 
 void BoardView::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
+  QAbstractScrollArea::resizeEvent(event);
   GrowPicture(size());
   emit resized();
   Relayout();
@@ -1018,21 +1222,21 @@ void BoardView::resizeEvent(QResizeEvent* event) {
 // Scrolls as little as brings an area (logical pixels at zoom 1) into the part of the window
 // above the labels, with a step of room around it; an area in sight already stays where it is.
 void BoardView::KeepInSight(const QRect& area) {
-  if (area.isEmpty() || (hbar_->isHidden() && vbar_->isHidden())) return;
+  QScrollBar* across = horizontalScrollBar();
+  QScrollBar* down = verticalScrollBar();
+  if (area.isEmpty() || (across->maximum() == 0 && down->maximum() == 0)) return;
   const QRectF shown(QPointF(area.topLeft()) * zoom_, QSizeF(area.size()) * zoom_);
   const double room = std::min(scale_.X(kStep), scale_.Y(kStep)) * zoom_ / 2;
   const auto follow = [](QScrollBar* bar, double from, double to, int seen, double margin) {
-    if (bar->isHidden() || seen <= 0) return;
+    if (bar->maximum() <= bar->minimum() || seen <= 0) return;
     const double first = bar->value();
     if (from >= first && to <= first + seen) return;
     double value = from < first ? from - margin : to - seen + margin;
     if (to - from + 2 * margin > seen) value = (from + to - seen) / 2;  // larger than the view
     bar->setValue(static_cast<int>(std::lround(value)));
   };
-  const int viewW = width() - (vbar_->isHidden() ? 0 : vbar_->width());
-  const int viewH = std::min(LabelsTop(), height() - (hbar_->isHidden() ? 0 : hbar_->height()));
-  follow(hbar_, shown.left(), shown.right(), viewW, room);
-  follow(vbar_, shown.top(), shown.bottom(), viewH, room);
+  follow(across, shown.left(), shown.right(), viewport()->width(), room);
+  follow(down, shown.top(), shown.bottom(), std::min(LabelsTop(), viewport()->height()), room);
 }
 
 }  // namespace shm

@@ -2,19 +2,18 @@
 
 #include <QColor>
 #include <QImage>
+#include <QAbstractScrollArea>
 #include <QRectF>
-#include <QWidget>
 #include <array>
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "engine/race.h"
 #include "engine/window_ops.h"
 #include "platform/twips.h"
-
-class QScrollBar;
 
 namespace shm {
 
@@ -30,7 +29,11 @@ QColor PaletteColour(int index);
 // last clear are kept too (a display list), so that the board can be shown larger, or on a
 // high-density screen, drawn anew at that scale with lines that follow it; at zoom 1 on a 1x
 // screen the window shows the retained picture itself.
-class BoardView final : public QWidget {
+//
+// The view scrolls (Qt's scroll area: its viewport shows the board, its bars move it) whenever
+// the board is larger than the window. The window's labels are children of the board laid
+// over its bottom at fixed places; the view keeps room for them.
+class BoardView final : public QAbstractScrollArea {
   Q_OBJECT
  public:
   static constexpr QRgb kBackground = 0xFFE0E0E0;
@@ -82,8 +85,10 @@ class BoardView final : public QWidget {
   // pixel ratio: the picture's size times both.
   QImage Replayed(double zoom, double pixelRatio = 1.0) const;
   std::size_t OperationCount() const { return ops_.size(); }
-  // The memory the display list holds.
+  // The memory the display list holds, with its index by area.
   std::size_t DisplayListBytes() const;
+  // The memory the zoomed picture's tiles hold.
+  std::size_t ZoomedTileBytes() const;
 
   // The target frame: its four dotted sides, placed from their base square.
   struct TargLine {
@@ -123,10 +128,6 @@ class BoardView final : public QWidget {
   void ZoomIn();
   void ZoomOut();
   void SetFitToWindow(bool fit);
-  // The visible part scrolls when the zoomed board is larger than the window.
-  QScrollBar* HorizontalBar() const { return hbar_; }
-  QScrollBar* VerticalBar() const { return vbar_; }
-
   // A point of the window in board twips.
   QPointF ToTwips(QPointF windowPoint) const;
 
@@ -143,6 +144,7 @@ class BoardView final : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
 
  private:
   // One drawing operation of the picture, in twips.
@@ -188,11 +190,50 @@ class BoardView final : public QWidget {
   bool Scaled() const;  // the window shows a drawing at a scale, not the picture itself
   Look ViewLook() const;
   QPoint ScrollOffset() const;
-  void Relayout();       // scroll bars, fit and the scaled drawing after a change of size
-  void RenderView();     // the scaled drawing of the visible part, from the display list
-  void RenderArea(const QRect& area);  // a part of it, window pixels
-  void ScrollView();     // after a scroll bar moved
+  void Relayout();       // scroll ranges and fit after a change of size or zoom
   void DrawWithin(QPainter& painter, const QRectF& area) const;
+  // The zoomed picture, kept in tiles of kTile device pixels drawn when they first show.
+  struct Tile {
+    QImage image;
+    std::uint64_t used = 0;  // when it last showed, for dropping the least recently shown
+  };
+  static constexpr int kTile = 256;
+  const QImage& TileAt(int tx, int ty);
+  void ForgetTiles();
+  double TileScale() const;  // device pixels of a tile per logical pixel at zoom 1
+  // Dots and slanted trails drawn once per look and scale and stamped where they stand: the
+  // same pixels at every place (every point of the view sits on the same fraction of a device
+  // pixel), without rasterising curves and smoothed edges again. A stamp's key says all it
+  // draws: a circle's radii, or a line's run from its first end.
+  struct StampKey {
+    bool line;
+    QRgb outline, fill;
+    bool filled;
+    double rx, ry, width, fx, fy;
+    bool operator==(const StampKey& o) const = default;
+  };
+  struct StampHash {
+    std::size_t operator()(const StampKey& k) const;
+  };
+  struct StampImage {
+    QImage image;
+    QPoint offset;  // from the whole pixel of the point it is placed by to its top left corner
+    // Per row, the columns it covers, [first, last), and the opaque run among them.
+    struct Row {
+      int first, opaqueFirst, opaqueLast, last;
+    };
+    std::vector<Row> rows;
+  };
+  // The stamp of a key; null when it would be too large to keep.
+  const StampImage* Stamp(const StampKey& key) const;
+  static void Put(QPainter& painter, const StampImage& stamp, QPoint at);
+  // The index by area: every cell of kCell logical pixels at zoom 1 lists, in order, the
+  // operations whose boxes meet it. Truncating the display list at n drops the indices from
+  // n on, at the end of every cell.
+  static constexpr int kCell = 64;
+  void IndexOp(std::uint32_t index);
+  void RebuildIndex();
+  QRect CellsOf(float left, float top, float right, float bottom) const;
   int LabelsTop() const; // the top of the labels laid over the board's bottom
   QSizeF ContentSize() const;  // logical pixels at zoom 1
 
@@ -223,12 +264,16 @@ class BoardView final : public QWidget {
   std::int64_t boardHeight_ = 0;
   double zoom_ = 1.0;
   bool fit_ = false;
-  QImage view_;  // the visible part drawn at the zoom and the pixel ratio
-  QScrollBar* hbar_ = nullptr;
-  QScrollBar* vbar_ = nullptr;
+  std::unordered_map<std::uint64_t, Tile> tiles_;
+  double tilesZoom_ = 0.0;  // the scale the tiles are drawn at; 0: none drawn
+  std::uint64_t tileClock_ = 0;
+  mutable std::unordered_map<StampKey, StampImage, StampHash> stamps_;
+  mutable std::size_t stampBytes_ = 0;
+  std::vector<std::vector<std::uint32_t>> cells_;
+  int cellColumns_ = 0;
+  int cellRows_ = 0;
   bool relayingOut_ = false;
   bool holdRender_ = false;  // a zoom change draws the view once, when it is placed
-  QPoint viewOffset_;        // the scroll offset the view and the window show
 };
 
 }  // namespace shm

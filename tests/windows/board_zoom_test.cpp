@@ -84,20 +84,20 @@ void BoardZoomTest::zoomedWindow() {
   const QRect lbl = w->Lbl()->geometry();
   const QRect mes = w->LblMes()->geometry();
   const QFont font = w->Lbl()->font();
-  QVERIFY(b->HorizontalBar()->isHidden());
+  QVERIFY(!BarShown(b->horizontalScrollBar()));
 
   for (int i = 0; i < 3; ++i) Trigger(w, "mnuItemZoomIn");  // 1.25, 1.5, 2
   QCOMPARE(b->Zoom(), 2.0);
-  QVERIFY(!b->HorizontalBar()->isHidden());
-  QVERIFY(!b->VerticalBar()->isHidden());
+  QVERIFY(BarShown(b->horizontalScrollBar()));
+  QVERIFY(BarShown(b->verticalScrollBar()));
   // The labels keep their places and sizes.
   QCOMPARE(w->Lbl()->geometry(), lbl);
   QCOMPARE(w->LblMes()->geometry(), mes);
   QCOMPARE(w->Lbl()->font(), font);
 
   // Scrolled to the top left corner, the window shows player 1's dot twice as far out.
-  b->HorizontalBar()->setValue(0);
-  b->VerticalBar()->setValue(0);
+  b->horizontalScrollBar()->setValue(0);
+  b->verticalScrollBar()->setValue(0);
   const Gamer& p1 = game.state.Gamers[1];
   QCOMPARE(p1.CX, 0);
   QCOMPARE(At(b->grab().toImage().convertToFormat(QImage::Format_RGB32), Px(game, 300) * 2,
@@ -114,17 +114,17 @@ void BoardZoomTest::zoomedWindow() {
   QVERIFY(Fire(w->Pause()));
   const Gamer& p2 = game.state.Gamers[2];
   const QPoint target(Px(game, p2.CX - 300) * 2, Py(game, p2.CY - 300) * 2);  // key 7
-  b->HorizontalBar()->setValue(target.x() - b->width() / 2);
-  b->VerticalBar()->setValue(target.y() - b->height() / 2);
-  const QPoint offset(b->HorizontalBar()->value(), b->VerticalBar()->value());
+  b->horizontalScrollBar()->setValue(target.x() - b->width() / 2);
+  b->verticalScrollBar()->setValue(target.y() - b->height() / 2);
+  const QPoint offset(b->horizontalScrollBar()->value(), b->verticalScrollBar()->value());
   const std::int32_t x2 = p2.CX;
-  QTest::mouseClick(b, Qt::LeftButton, {}, target - offset);
+  QTest::mouseClick(b->viewport(), Qt::LeftButton, {}, target - offset);
   QCOMPARE(game.state.Gamers[2].CX, x2 - 300);
   QCOMPARE(game.state.Curg, 1);
 
   Trigger(w, "mnuItemZoomReset");
   QCOMPARE(b->Zoom(), 1.0);
-  QVERIFY(b->HorizontalBar()->isHidden());
+  QVERIFY(!BarShown(b->horizontalScrollBar()));
 }
 
 void BoardZoomTest::zoomSteps() {
@@ -147,7 +147,7 @@ void BoardZoomTest::zoomSteps() {
   const auto wheel = [&b](int delta, Qt::KeyboardModifiers mods) {
     QWheelEvent event(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, delta), Qt::NoButton,
                       mods, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(&b, &event);
+    QCoreApplication::sendEvent(b.viewport(), &event);
   };
   wheel(120, Qt::ControlModifier);
   QCOMPARE(b.Zoom(), 1.25);
@@ -175,8 +175,8 @@ void BoardZoomTest::fitTheWindow() {
   const QPointF corner(Px(game, 6600) * b->Zoom(), Py(game, 5700) * b->Zoom());
   QVERIFY(corner.x() < b->width());
   QVERIFY(corner.y() < w->LblMes()->geometry().top());
-  QVERIFY(b->HorizontalBar()->isHidden());
-  QVERIFY(b->VerticalBar()->isHidden());
+  QVERIFY(!BarShown(b->horizontalScrollBar()));
+  QVERIFY(!BarShown(b->verticalScrollBar()));
   QCOMPARE(At(b->grab().toImage().convertToFormat(QImage::Format_RGB32),
               static_cast<int>(Px(game, 6600) * b->Zoom()),
               static_cast<int>(Py(game, 5700) * b->Zoom())),

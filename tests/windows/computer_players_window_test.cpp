@@ -437,7 +437,7 @@ void ComputerPlayersWindowTest::marksRepaintOnlyTheirBoxes() {
   // A mark's box stays small: a square of the board and a little more.
   QVERIFY(b->MarkArea(far).width() <= static_cast<int>(b->Scale().X(300)));
 
-  PaintRecorder recorder(b);
+  PaintRecorder recorder(b->viewport());
   b->AddMark(far);
   b->AddMark(near);
   Settle();

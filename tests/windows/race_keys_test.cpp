@@ -434,7 +434,7 @@ void RaceKeysTest::clickOnNode() {
   const Gamer before = game.state.Gamers[game.state.Curg];
   const int mover = game.state.Curg;
   const QPoint at(Px(game, 3300 + dx), Py(game, 3000 + dy));
-  QTest::mouseClick(game.Board(), static_cast<Qt::MouseButton>(button), {}, at);
+  QTest::mouseClick(game.Board()->viewport(), static_cast<Qt::MouseButton>(button), {}, at);
   const Gamer& after = game.state.Gamers[static_cast<std::size_t>(mover)];
   if (h == -9) {
     QCOMPARE(after.CX, before.CX);
@@ -458,19 +458,19 @@ void RaceKeysTest::placementByMouse() {
   const auto node = [&](int x, int y) { return QPoint(Px(game, x), Py(game, y)); };
 
   // A click moves the cursor to the node, however far.
-  QTest::mouseClick(b, Qt::LeftButton, {}, node(1500, 900));
+  QTest::mouseClick(b->viewport(), Qt::LeftButton, {}, node(1500, 900));
   QCOMPARE(b->CursorCorner(), QPoint(1350, 750));
   QVERIFY(game.messages.shown.empty());
   QCOMPARE(game.state.Curg, 1);
 
   // Off the board: the keys' message, and the cursor stays.
-  QTest::mouseClick(b, Qt::LeftButton, {}, node(22 * 300 + 600, 900));
+  QTest::mouseClick(b->viewport(), Qt::LeftButton, {}, node(22 * 300 + 600, 900));
   QCOMPARE(game.messages.Texts(), std::vector<std::string>{"Однако, за границу нельзя вылезать!"});
   QCOMPARE(b->CursorCorner(), QPoint(1350, 750));
   game.messages.shown.clear();
 
   // A double click confirms the node as Enter does.
-  QTest::mouseDClick(b, Qt::LeftButton, {}, node(600, 300));
+  QTest::mouseDClick(b->viewport(), Qt::LeftButton, {}, node(600, 300));
   QCOMPARE(game.state.Gamers[1].CX, 600);
   QCOMPARE(game.state.Gamers[1].CY, 300);
   QCOMPARE(game.state.Curg, 2);
@@ -479,14 +479,14 @@ void RaceKeysTest::placementByMouse() {
            "Сейчас надо будет выбрать позицию игрока: Пончик");
 
   // The same node again is taken; an off-board double click confirms nothing.
-  QTest::mouseDClick(b, Qt::LeftButton, {}, node(600, 300));
+  QTest::mouseDClick(b->viewport(), Qt::LeftButton, {}, node(600, 300));
   QCOMPARE(game.messages.shown.back().text, "Это место уже занято игроком : Зяблик");
-  QTest::mouseDClick(b, Qt::LeftButton, {}, node(600, 19 * 300 + 600));
+  QTest::mouseDClick(b->viewport(), Qt::LeftButton, {}, node(600, 19 * 300 + 600));
   QCOMPARE(game.messages.shown.back().text, "Однако, за границу нельзя вылезать!");
   QCOMPARE(game.state.Curg, 2);
 
   // The last one: the race starts with player 1.
-  QTest::mouseDClick(b, Qt::LeftButton, {}, node(6600, 5700));
+  QTest::mouseDClick(b->viewport(), Qt::LeftButton, {}, node(6600, 5700));
   QVERIFY(game.state.Placed);
   QCOMPARE(game.state.Gamers[2].CX, 6600);
   QCOMPARE(game.messages.shown.back().text, "Игроки расставлены.");

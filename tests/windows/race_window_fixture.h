@@ -142,6 +142,9 @@ class PaintRecorder : public QObject {
   }
 };
 
+// A scroll bar of the board as a person sees it: shown inside the scroll area.
+inline bool BarShown(const QScrollBar* bar) { return bar->isVisibleTo(bar->window()); }
+
 inline void Settle() {
   for (int i = 0; i < 5; ++i) {
     QCoreApplication::sendPostedEvents();

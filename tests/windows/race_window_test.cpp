@@ -271,7 +271,7 @@ void RaceWindowTest::keyRepaintsWhatItChanged() {
   QLabel* povr = w->LblPovr();
   const QString povrText = povr->text();
 
-  PaintRecorder recorder(b);
+  PaintRecorder recorder(b->viewport());
   QTest::keyClick(w, static_cast<Qt::Key>(key));
   Settle();
 

@@ -1,97 +1,40 @@
 // The race window's board shown at a zoom: how it is drawn (dots, lines on whole device pixels,
 // even cells when it fits the window) and how the view follows the race.
 
-#include <QLabel>
-#include <QScrollBar>
-#include <QtTest>
 #include <cmath>
-#include <functional>
 
-#include "engine/race.h"
-#include "players/computer_players.h"
-#include "scripted_services.h"
-#include "windows/race_window_host.h"
+#include "race_window_fixture.h"
 
 using namespace shm;
+using namespace shm::test::racewin;
 
 namespace {
 
-[[maybe_unused]] constexpr QRgb kGrey = 0xFF808080;  // grid, palette 8
-[[maybe_unused]] constexpr QRgb kBlue = 0xFF000080;  // player 1, palette 1
-[[maybe_unused]] constexpr QRgb kBackground = 0xFFE0E0E0;
-
-struct Game {
-  test::ScriptedMessages messages;
-  test::RecordingClipboard clipboard;
-  test::RecordingSound sound;
-  test::ScriptedRandom random;
-  RaceState state;
-  players::ComputerPlayers computer{2092};
-  RaceWindowHost host;
-  Race race{state, host};
-
-  Game() : host(messages, clipboard, sound, random) {
-    state.GamerCount = 2;
-    race.SetAdvisor(&computer);
-    host.SetRace(&race);
-  }
-  frmMain* Window() const { return host.Window(); }
-  BoardView* Board() const { return host.Window()->Board(); }
-  void Place(int i, std::int32_t x, std::int32_t y, std::int32_t vx = 0, std::int32_t vy = 0) {
-    Gamer& g = state.Gamers[static_cast<std::size_t>(i)];
-    g.CX = x;
-    g.CY = y;
-    g.CVX = vx;
-    g.CVY = vy;
-  }
-};
-
-NewRaceSettings Settings(bool wholeScreen = false) {
-  NewRaceSettings s;
-  s.gamerCount = 2;
-  s.names[0] = "Зяблик";
-  s.names[1] = "Пончик";
-  s.magnitOn = false;
+// Two players on the designed board or the whole-screen one, without the rules' sounds and
+// crosses.
+NewRaceSettings ZoomSettings(bool wholeScreen = false) {
+  NewRaceSettings s = Settings(2);
   s.xOn = false;
   s.soundOn = false;
   s.maxMap = wholeScreen;
   return s;
 }
 
-
-void Settle() {
-  for (int i = 0; i < 5; ++i) {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-  }
-}
-
-[[maybe_unused]] QRgb At(const QImage& image, int x, int y) { return image.pixel(x, y) | 0xFF000000; }
-
 // What the board shows now, as the screen gets it.
 QImage Shown(BoardView* b) { return b->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
-bool Fire(QTimer* timer) { return timer->isActive() && QMetaObject::invokeMethod(timer, "timeout"); }
-
-}  // namespace
-
-// A player's colour, and the frame's red over the grey background or the grid.
-bool Reddish(QRgb p) { return qRed(p) == 255 && qGreen(p) < 0xA0 && qBlue(p) < 0xA0; }
-
 QPoint Offset(const BoardView* b) {
-  return {b->HorizontalBar()->isHidden() ? 0 : b->HorizontalBar()->value(),
-          b->VerticalBar()->isHidden() ? 0 : b->VerticalBar()->value()};
+  return {b->horizontalScrollBar()->value(), b->verticalScrollBar()->value()};
 }
 
-// The part of the board's window that shows the board: left of the vertical bar, above the
-// horizontal one and above the labels.
+// The part of the board's window that shows the board: its scroll area's viewport, above the
+// labels.
 QRect SeenPart(const frmMain* w) {
   const BoardView* b = w->Board();
-  int bottom = b->HorizontalBar()->isHidden() ? b->height() : b->HorizontalBar()->y();
+  int bottom = b->viewport()->height();
   for (const QLabel* l : {w->Lbl(), w->LblMes(), w->LblPovr()})
     bottom = std::min(bottom, l->geometry().top());
-  const int right = b->VerticalBar()->isHidden() ? b->width() : b->VerticalBar()->x();
-  return {0, 0, right, bottom};
+  return {0, 0, b->viewport()->width(), bottom};
 }
 
 // Where an area given in twips shows in the board's window.
@@ -113,14 +56,22 @@ void ShowAt(Game& game, double zoom) {
   QVERIFY(QTest::qWaitForWindowExposed(game.Window()));
   BoardView* b = game.Board();
   b->SetZoom(zoom);
-  b->HorizontalBar()->setValue(0);
-  b->VerticalBar()->setValue(0);
+  b->horizontalScrollBar()->setValue(0);
+  b->verticalScrollBar()->setValue(0);
   Settle();
 }
 
 // Where the view draws a node's coordinate (pixels at zoom 1): the middle of the block of
 // device pixels its pixel becomes.
 int NodePixel(double px, double zoom) { return static_cast<int>(std::floor((px + 0.5) * zoom)); }
+
+qint64 Area(const QRegion& region) {
+  qint64 n = 0;
+  for (const QRect& r : region) n += qint64{r.width()} * r.height();
+  return n;
+}
+
+}  // namespace
 
 class ZoomedViewTest : public QObject {
   Q_OBJECT
@@ -136,6 +87,7 @@ class ZoomedViewTest : public QObject {
   void viewFollowsTheTurn();
   void viewFollowsThePlacementCursor();
   void scrollMovesPixels();
+  void drawnWhileZoomed();
 };
 
 void ZoomedViewTest::gridOnWholePixels_data() {
@@ -148,7 +100,7 @@ void ZoomedViewTest::gridOnWholePixels_data() {
 void ZoomedViewTest::gridOnWholePixels() {
   QFETCH(double, zoom);
   Game game;
-  QVERIFY(game.race.NewRace(Settings()).started);
+  QVERIFY(game.race.NewRace(ZoomSettings()).started);
   ShowAt(game, zoom);
   QCOMPARE(game.Board()->Zoom(), zoom);
   const QImage shown = Shown(game.Board());
@@ -175,7 +127,7 @@ void ZoomedViewTest::gridOnWholePixels() {
 // Fitted to the window, the board's cells are all as wide as each other, in device pixels.
 void ZoomedViewTest::fitGivesEqualCells() {
   Game game;
-  QVERIFY(game.race.NewRace(Settings()).started);
+  QVERIFY(game.race.NewRace(ZoomSettings()).started);
   QVERIFY(QTest::qWaitForWindowExposed(game.Window()));
   BoardView* b = game.Board();
   b->SetFitToWindow(true);
@@ -207,7 +159,7 @@ void ZoomedViewTest::dotsClean_data() {
 void ZoomedViewTest::dotsClean() {
   QFETCH(double, zoom);
   Game game;
-  QVERIFY(game.race.NewRace(Settings()).started);
+  QVERIFY(game.race.NewRace(ZoomSettings()).started);
   game.Place(1, 1500, 1500, 300, 0);  // the frame's left side runs through (1500, 1500)
   game.race.FLoad();
   QVERIFY(game.Board()->TargVisible());
@@ -255,7 +207,7 @@ void ZoomedViewTest::barsWhenTheBoardIsLarger() {
   QFETCH(double, zoom);
   QFETCH(bool, bars);
   Game game;
-  QVERIFY(game.race.NewRace(Settings(wholeScreen)).started);
+  QVERIFY(game.race.NewRace(ZoomSettings(wholeScreen)).started);
   frmMain* w = game.Window();
   QVERIFY(QTest::qWaitForWindowExposed(w));
   if (restored) {
@@ -265,11 +217,11 @@ void ZoomedViewTest::barsWhenTheBoardIsLarger() {
   game.Board()->SetZoom(zoom);
   Settle();
   const BoardView* b = game.Board();
-  QCOMPARE(!b->HorizontalBar()->isHidden() || !b->VerticalBar()->isHidden(), bars);
+  QCOMPARE(BarShown(b->horizontalScrollBar()) || BarShown(b->verticalScrollBar()), bars);
   if (!bars) return;
   // Scrolled to the end, the board's far corner node is in sight.
-  for (QScrollBar* bar : {b->HorizontalBar(), b->VerticalBar()})
-    if (!bar->isHidden()) bar->setValue(bar->maximum());
+  for (QScrollBar* bar : {b->horizontalScrollBar(), b->verticalScrollBar()})
+    if (BarShown(bar)) bar->setValue(bar->maximum());
   const QPointF corner(static_cast<double>(game.state.MW) * kStep,
                       static_cast<double>(game.state.MH) * kStep);
   const QRect node = InWindow(b, QRectF(corner, QSizeF(1, 1)));
@@ -281,7 +233,7 @@ void ZoomedViewTest::barsWhenTheBoardIsLarger() {
 // moved by whole pixels, and a click still finds its node.
 void ZoomedViewTest::scrolledAtZoomOne() {
   Game game;
-  QVERIFY(game.race.NewRace(Settings(true)).started);
+  QVERIFY(game.race.NewRace(ZoomSettings(true)).started);
   frmMain* w = game.Window();
   QVERIFY(QTest::qWaitForWindowExposed(w));
   w->showNormal();
@@ -289,10 +241,10 @@ void ZoomedViewTest::scrolledAtZoomOne() {
   Settle();
   BoardView* b = game.Board();
   QCOMPARE(b->Zoom(), 1.0);
-  QVERIFY(!b->HorizontalBar()->isHidden());
-  QVERIFY(!b->VerticalBar()->isHidden());
-  b->HorizontalBar()->setValue(37);
-  b->VerticalBar()->setValue(23);
+  QVERIFY(BarShown(b->horizontalScrollBar()));
+  QVERIFY(BarShown(b->verticalScrollBar()));
+  b->horizontalScrollBar()->setValue(37);
+  b->verticalScrollBar()->setValue(23);
   Settle();
   const QPoint offset = Offset(b);
   QCOMPARE(offset, QPoint(37, 23));
@@ -305,7 +257,7 @@ void ZoomedViewTest::scrolledAtZoomOne() {
   // Player 1 at (0, 0) moves one step right and down by a click on the node (300, 300).
   QCOMPARE(game.state.Curg, 1);
   const QPoint node(static_cast<int>(b->Scale().X(300)), static_cast<int>(b->Scale().Y(300)));
-  QTest::mouseClick(b, Qt::LeftButton, {}, node - offset);
+  QTest::mouseClick(b->viewport(), Qt::LeftButton, {}, node - offset);
   QCOMPARE(game.state.Gamers[1].CX, 300);
   QCOMPARE(game.state.Gamers[1].CY, 300);
 }
@@ -314,7 +266,7 @@ void ZoomedViewTest::scrolledAtZoomOne() {
 // where it is when the frame is in sight already.
 void ZoomedViewTest::viewFollowsTheTurn() {
   Game game;
-  QVERIFY(game.race.NewRace(Settings(true)).started);
+  QVERIFY(game.race.NewRace(ZoomSettings(true)).started);
   frmMain* w = game.Window();
   ShowAt(game, 2.0);
   BoardView* b = game.Board();
@@ -322,8 +274,8 @@ void ZoomedViewTest::viewFollowsTheTurn() {
   game.Place(1, 1500, 1500);
   game.Place(2, 2100, 1800);
   game.race.FLoad();
-  b->HorizontalBar()->setValue(50);
-  b->VerticalBar()->setValue(40);
+  b->horizontalScrollBar()->setValue(50);
+  b->verticalScrollBar()->setValue(40);
   QVERIFY(SeenPart(w).contains(TargInWindow(b)));
   QTest::keyClick(w, Qt::Key_5);
   QVERIFY(Fire(w->Pause()));
@@ -352,7 +304,7 @@ void ZoomedViewTest::viewFollowsTheTurn() {
 // In manual placement the view keeps the cursor in sight.
 void ZoomedViewTest::viewFollowsThePlacementCursor() {
   Game game;
-  NewRaceSettings s = Settings(true);
+  NewRaceSettings s = ZoomSettings(true);
   s.manual = true;
   QVERIFY(game.race.NewRace(s).started);
   frmMain* w = game.Window();
@@ -371,34 +323,11 @@ void ZoomedViewTest::viewFollowsThePlacementCursor() {
   QVERIFY(SeenPart(w).contains(cursor()));
 }
 
-namespace {
-
-// Collects the regions a widget is asked to paint.
-class PaintRecorder : public QObject {
- public:
-  explicit PaintRecorder(QWidget* widget) { widget->installEventFilter(this); }
-  QRegion painted;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
-    return false;
-  }
-};
-
-qint64 Area(const QRegion& region) {
-  qint64 n = 0;
-  for (const QRect& r : region) n += qint64{r.width()} * r.height();
-  return n;
-}
-
-}  // namespace
-
 // Scrolled step by step, the zoomed view shows what the whole board drawn at once shows there,
 // and a step repaints the strip that comes in, not the window.
 void ZoomedViewTest::scrollMovesPixels() {
   Game game;
-  QVERIFY(game.race.NewRace(Settings()).started);
+  QVERIFY(game.race.NewRace(ZoomSettings()).started);
   frmMain* w = game.Window();
   for (Qt::Key k : {Qt::Key_3, Qt::Key_7, Qt::Key_3, Qt::Key_4, Qt::Key_6, Qt::Key_2}) {
     QTest::keyClick(w, k);
@@ -407,14 +336,14 @@ void ZoomedViewTest::scrollMovesPixels() {
   ShowAt(game, 2.0);
   BoardView* b = game.Board();
   b->HideTarg();
-  QVERIFY(!b->HorizontalBar()->isHidden());
-  QVERIFY(!b->VerticalBar()->isHidden());
-  PaintRecorder recorder(b);
+  QVERIFY(BarShown(b->horizontalScrollBar()));
+  QVERIFY(BarShown(b->verticalScrollBar()));
+  PaintRecorder recorder(b->viewport());
   for (const QPoint step : {QPoint(37, 0), QPoint(0, 23), QPoint(-11, 0), QPoint(0, 40),
                             QPoint(5, -7)}) {
     recorder.painted = QRegion();
-    b->HorizontalBar()->setValue(b->HorizontalBar()->value() + step.x());
-    b->VerticalBar()->setValue(b->VerticalBar()->value() + step.y());
+    b->horizontalScrollBar()->setValue(b->horizontalScrollBar()->value() + step.x());
+    b->verticalScrollBar()->setValue(b->verticalScrollBar()->value() + step.y());
     Settle();
     QVERIFY(Area(recorder.painted) < qint64{b->width()} * b->height() / 4);
   }
@@ -422,6 +351,32 @@ void ZoomedViewTest::scrollMovesPixels() {
   const QImage shown = Shown(b).copy(seen);
   const QImage whole = b->Replayed(2.0).convertToFormat(QImage::Format_RGB32);
   QVERIFY(shown == whole.copy(seen.translated(Offset(b))));
+}
+
+// Moves made while the board is zoomed go onto the parts of the view drawn already; scrolled
+// over them and beyond, the view shows what the whole board drawn at once shows.
+void ZoomedViewTest::drawnWhileZoomed() {
+  Game game;
+  QVERIFY(game.race.NewRace(ZoomSettings()).started);
+  frmMain* w = game.Window();
+  ShowAt(game, 2.0);
+  BoardView* b = game.Board();
+  (void)Shown(b);  // the view drawn before the moves
+  for (Qt::Key k : {Qt::Key_3, Qt::Key_7, Qt::Key_3, Qt::Key_4, Qt::Key_6, Qt::Key_2}) {
+    QTest::keyClick(w, k);
+    QVERIFY(Fire(w->Pause()));
+  }
+  QVERIFY(Fire(w->TargTimer()));
+  b->HideTarg();
+  Settle();
+  for (const QPoint step : {QPoint(0, 0), QPoint(60, 0), QPoint(0, 90), QPoint(-30, -50)}) {
+    b->horizontalScrollBar()->setValue(b->horizontalScrollBar()->value() + step.x());
+    b->verticalScrollBar()->setValue(b->verticalScrollBar()->value() + step.y());
+    Settle();
+    const QRect seen = SeenPart(w);
+    const QImage whole = b->Replayed(2.0).convertToFormat(QImage::Format_RGB32);
+    QVERIFY(Shown(b).copy(seen) == whole.copy(seen.translated(Offset(b))));
+  }
 }
 
 QTEST_MAIN(ZoomedViewTest)
