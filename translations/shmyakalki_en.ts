@@ -4,12 +4,25 @@
 <context>
     <name>CommandLine</name>
     <message>
+        <source>Неизвестный параметр: %1
+</source>
+        <translation>Unknown option: %1
+</translation>
+    </message>
+    <message>
+        <source>Можно открыть только одну гонку.
+</source>
+        <translation>Only one race can be opened.
+</translation>
+    </message>
+    <message>
         <source>Использование: shmyakalki [параметры] [файл.rsv]
 Шмякалки: гонка точек на бумаге в клетку для 2-8 игроков.
 
 Параметры:
   -h, --help     Показать эту справку.
   -v, --version  Показать версию программы.
+  --replay ФАЙЛ  Показать сохранённую гонку в окне «Просмотр гонки».
 
 Аргументы:
   файл.rsv       Сохранённая гонка, которую открыть сразу.
@@ -20,21 +33,10 @@ Shmyakalki: a race of points on squared paper for 2-8 players.
 Options:
   -h, --help     Show this help.
   -v, --version  Show the program&apos;s version.
+  --replay FILE  Watch a saved race in the &quot;Race replay&quot; window.
 
 Arguments:
   file.rsv       A saved race to open at once.
-</translation>
-    </message>
-    <message>
-        <source>Неизвестный параметр: %1
-</source>
-        <translation>Unknown option: %1
-</translation>
-    </message>
-    <message>
-        <source>Можно открыть только одну гонку.
-</source>
-        <translation>Only one race can be opened.
 </translation>
     </message>
 </context>
@@ -47,6 +49,73 @@ Arguments:
     <message>
         <source>Выбранный язык будет включён при следующем запуске игры.</source>
         <translation>The chosen language will be used the next time the game starts.</translation>
+    </message>
+</context>
+<context>
+    <name>ReplayWindow</name>
+    <message>
+        <source>Просмотр гонки</source>
+        <translation>Race replay</translation>
+    </message>
+    <message>
+        <source>В начало (Home)</source>
+        <translation>To the start (Home)</translation>
+    </message>
+    <message>
+        <source>Ход назад (←)</source>
+        <translation>Step back (←)</translation>
+    </message>
+    <message>
+        <source>Играть (пробел)</source>
+        <translation>Play (Space)</translation>
+    </message>
+    <message>
+        <source>Пауза (пробел)</source>
+        <translation>Pause (Space)</translation>
+    </message>
+    <message>
+        <source>Ход вперёд (→)</source>
+        <translation>Step forward (→)</translation>
+    </message>
+    <message>
+        <source>В конец (End)</source>
+        <translation>To the end (End)</translation>
+    </message>
+    <message>
+        <source>Скорость (+/−)</source>
+        <translation>Speed (+/−)</translation>
+    </message>
+    <message>
+        <source>В файле нет сохранённых ходов.</source>
+        <translation>The file holds no saved moves.</translation>
+    </message>
+    <message>
+        <source>Ход %1 из %2</source>
+        <translation>Move %1 of %2</translation>
+    </message>
+    <message>
+        <source>Гонку не удалось показать.</source>
+        <translation>The race could not be shown.</translation>
+    </message>
+    <message>
+        <source>2 с</source>
+        <translation>2 s</translation>
+    </message>
+    <message>
+        <source>1 с</source>
+        <translation>1 s</translation>
+    </message>
+    <message>
+        <source>0,5 с</source>
+        <translation>0.5 s</translation>
+    </message>
+    <message>
+        <source>0,25 с</source>
+        <translation>0.25 s</translation>
+    </message>
+    <message>
+        <source>0,1 с</source>
+        <translation>0.1 s</translation>
     </message>
 </context>
 <context>
@@ -761,6 +830,34 @@ the right mouse button shows all four choices. The choice is remembered.<byte va
     <message>
         <source>Крестик: из узла уже не уйти от вылета с поля. Кружок: узел сшибает другого игрока.</source>
         <translation>Cross: from this node there is no escaping a crash off the board. Ring: this node knocks out another player.</translation>
+    </message>
+    <message>
+        <source>Отменить ход</source>
+        <translation>Undo move</translation>
+    </message>
+    <message>
+        <source>Вернуть ход</source>
+        <translation>Redo move</translation>
+    </message>
+    <message>
+        <source>Просмотр гонки...</source>
+        <translation>Race replay...</translation>
+    </message>
+    <message>
+        <source>Сохранить поле как рисунок...</source>
+        <translation>Save board as picture...</translation>
+    </message>
+    <message>
+        <source>Рисунок PNG (*.png)</source>
+        <translation>PNG picture (*.png)</translation>
+    </message>
+    <message>
+        <source>Рисунок SVG (*.svg)</source>
+        <translation>SVG picture (*.svg)</translation>
+    </message>
+    <message>
+        <source>Сохранить поле как рисунок</source>
+        <translation>Save board as picture</translation>
     </message>
 </context>
 <context>

@@ -213,7 +213,7 @@ QSize BoardView::ExportSize(double zoom) const {
 void BoardView::PaintExport(QPainter& painter, double zoom) {
   zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
   painter.fillRect(QRect(QPoint(0, 0), ExportSize(zoom)), QColor::fromRgb(kBackground));
-  for (const Op& op : ops_) DrawScaled(painter, op, zoom);
+  for (const Op& op : ops_) DrawScaled(painter, op, zoom, false);
   // The field alone of the overlays: the frame, the marks and the cursor are the window's.
   const bool targ = targVisible_;
   const bool cursor = cursorVisible_;
@@ -339,7 +339,7 @@ void BoardView::Draw(QPainter& painter, const Op& op, const Look& look) const {
 // Drawn on device pixels (the painter's unit is one device pixel), every point placed on the
 // block of pixels its pixel at zoom 1 becomes: straight lines, the grid above all, cover whole
 // pixels and keep equal distances, and dots sit centred on the crossings.
-void BoardView::DrawScaled(QPainter& painter, const Op& op, double k) const {
+void BoardView::DrawScaled(QPainter& painter, const Op& op, double k, bool stamps) const {
   const double w = PenPixels(k);
   const QRgb outline = Colour(op.outline).rgb();
   if (!op.circle) {
@@ -353,7 +353,7 @@ void BoardView::DrawScaled(QPainter& painter, const Op& op, double k) const {
     const bool straight = a.x() == b.x() || a.y() == b.y();
     const QPoint whole(static_cast<int>(std::floor(a.x())), static_cast<int>(std::floor(a.y())));
     const StampImage* stamp =
-        straight ? nullptr
+        straight || !stamps ? nullptr
                  : Stamp(StampKey{true, outline, 0u, false, b.x() - a.x(), b.y() - a.y(), w,
                                   a.x() - whole.x(), a.y() - whole.y()});
     if (stamp) return Put(painter, *stamp, whole);
@@ -377,7 +377,7 @@ void BoardView::DrawScaled(QPainter& painter, const Op& op, double k) const {
                      w,
                      c.x() - whole.x(),
                      c.y() - whole.y()};
-  if (const StampImage* stamp = Stamp(key)) return Put(painter, *stamp, whole);
+  if (const StampImage* stamp = stamps ? Stamp(key) : nullptr) return Put(painter, *stamp, whole);
   QPen pen(QColor::fromRgb(outline));
   pen.setWidthF(w);
   painter.setRenderHint(QPainter::Antialiasing, true);

@@ -166,7 +166,9 @@ class BoardView final : public QAbstractScrollArea {
   QRectF Bounds() const;  // the picture in logical pixels, with a margin for pen widths
   void GrowPicture(QSize logicalSize);
   void Draw(QPainter& painter, const Op& op, const Look& look) const;
-  void DrawScaled(QPainter& painter, const Op& op, double k) const;
+  // `stamps`: dots and slanted trails laid from drawings kept per look (the view's tiles); off,
+  // every shape is drawn as itself (the board exported as vector shapes).
+  void DrawScaled(QPainter& painter, const Op& op, double k, bool stamps = true) const;
   void DrawScaledTarg(QPainter& painter, double k) const;
   void BeginDevicePixels(QPainter& painter) const;
   // The zoom nearest to `zoom` (down: the largest not above it) at which a step between nodes

@@ -28,6 +28,7 @@
 #include "windows/help_text.h"
 #include "windows/frm_more.h"
 #include "windows/frm_splash.h"
+#include "windows/replay_window.h"
 
 using namespace shm;
 
@@ -100,6 +101,7 @@ class LanguagesTest : public QObject {
     if (which == QStringLiteral("help")) window = std::make_unique<frmHelp>();
     if (which == QStringLiteral("about")) window = std::make_unique<frmAbout>();
     if (which == QStringLiteral("splash")) window = std::make_unique<frmSplash>();
+    if (which == QStringLiteral("replay")) window = std::make_unique<ReplayWindow>();
     if (window) return TextsOf(window.get());
     // The race window, with its menus, in a race of players named in Latin letters.
     test::racewin::Game game;
@@ -114,7 +116,7 @@ class LanguagesTest : public QObject {
 
  private slots:
   void initTestCase() {
-    for (const char* w : {"options", "field dialog", "help", "about", "splash", "race"})
+    for (const char* w : {"options", "field dialog", "help", "about", "splash", "replay", "race"})
       designed_[QString::fromLatin1(w)] = WindowTexts(QString::fromLatin1(w));
   }
   void cleanup() {
@@ -164,7 +166,7 @@ void LanguagesTest::windowsSpeakTheLanguage_data() {
   QTest::addColumn<QString>("language");
   QTest::addColumn<QString>("window");
   for (const QString& language : GameLanguages())
-    for (const char* w : {"options", "field dialog", "help", "about", "splash", "race"})
+    for (const char* w : {"options", "field dialog", "help", "about", "splash", "replay", "race"})
       QTest::newRow(qPrintable(language + QLatin1Char(' ') + QString::fromLatin1(w)))
           << language << QString::fromLatin1(w);
 }

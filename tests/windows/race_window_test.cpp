@@ -149,7 +149,8 @@ void RaceWindowTest::menuBar_data() {
                            << QStringList{QString(), QString(), QString(),
                                           QStringLiteral("Ctrl++"), QStringLiteral("Ctrl+-"),
                                           QStringLiteral("Ctrl+0"), QString(), QString(),
-                                          QStringLiteral("F11"), QString(), QString(), QString()};
+                                          QStringLiteral("F11"), QString(), QString(), QString(),
+                                          QString()};
   QTest::newRow("help") << 2 << QStringLiteral("&Помощь")
                         << QStringList{QStringLiteral("&Содержание"), QString(),
                                        QStringLiteral("О программе...")}
