@@ -60,12 +60,7 @@ void Race::SelTarget(int Num, int NVX, int NVY) {
     return;
   }
 
-  ops_.SetFillStyle(FillStyle::Transparent);
-  ops_.Circle(P.CX, P.CY, kDotRadius, {palette::kBrightWhite, kNoPlayer}, CircleKind::Dot);
-  ops_.SetFillStyle(FillStyle::Solid);
-  ops_.SetFillColor(ink);
-  ops_.Circle(m.x, m.y, kDotRadius, ink, CircleKind::Dot);
-  ops_.Line(P.CX, P.CY, m.x, m.y, ink);
+  DrawStep(P.CX, P.CY, m.x, m.y, ink);
   P.CX = static_cast<std::int32_t>(m.x);
   P.CY = static_cast<std::int32_t>(m.y);
 
@@ -124,6 +119,15 @@ void Race::TurnPassing() {
   s_.Locked = true;
   StartPause();
   ops_.SetTurnLabel(turnChange_);
+}
+
+void Race::DrawStep(std::int64_t x, std::int64_t y, std::int64_t nx, std::int64_t ny, Ink ink) {
+  ops_.SetFillStyle(FillStyle::Transparent);
+  ops_.Circle(x, y, kDotRadius, {palette::kBrightWhite, kNoPlayer}, CircleKind::Dot);
+  ops_.SetFillStyle(FillStyle::Solid);
+  ops_.SetFillColor(ink);
+  ops_.Circle(nx, ny, kDotRadius, ink, CircleKind::Dot);
+  ops_.Line(x, y, nx, ny, ink);
 }
 
 }  // namespace shm

@@ -202,6 +202,8 @@ class Race {
   // The history.
   void RecordTurn(int Num, int NVX, int NVY, const MoveOutcome& m);
   void DrawTurn(const RaceState& before, Turn& t);  // the move's drawing, its mark taken first
+  // A move that stays on the board: the old dot ringed white, the new dot, the trail.
+  void DrawStep(std::int64_t x, std::int64_t y, std::int64_t nx, std::int64_t ny, Ink ink);
   // Grid (unless just drawn), start dots and the trails of the turns played.
   void RedrawBoard(bool gridDrawn = false);
   void QuietTurn();                                 // timers stopped, frame hidden

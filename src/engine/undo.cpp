@@ -164,12 +164,7 @@ void Race::DrawTurn(const RaceState& before, Turn& t) {
     ops_.Line(t.x, t.y, t.LandX(), t.LandY(), ink);
     return;
   }
-  ops_.SetFillStyle(FillStyle::Transparent);
-  ops_.Circle(t.x, t.y, kDotRadius, {palette::kBrightWhite, kNoPlayer}, CircleKind::Dot);
-  ops_.SetFillStyle(FillStyle::Solid);
-  ops_.SetFillColor(ink);
-  ops_.Circle(t.nx, t.ny, kDotRadius, ink, CircleKind::Dot);
-  ops_.Line(t.x, t.y, t.nx, t.ny, ink);
+  DrawStep(t.x, t.y, t.nx, t.ny, ink);
 }
 
 void Race::RedrawBoard(bool gridDrawn) {
