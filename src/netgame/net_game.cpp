@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QNetworkInterface>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "net/hub.h"
@@ -71,7 +72,7 @@ NetGame::NetGame(frmOptions& options, MessageBoxes& boxes, Clipboard& clipboard,
   connect(server_, &QAction::triggered, this, &NetGame::ServerFromMenu);
   connect(join_, &QAction::triggered, this, [this] { OpenJoinDialog(); });
   connect(&window_, &RaceWindowHost::windowClosed, this, [this] {
-    if (client_ && client_->Phase() != L("race")) Finish();
+    if (client_ && client_->Phase() == L("over")) Finish();
   });
 }
 
@@ -208,12 +209,14 @@ void NetGame::Connect(const net::Invitation& where, const QByteArray& hello) {
     if (client_ && client_->Phase() != L("lobby") && lobby_) lobby_->hide();
     // The race window stands in for the options window while the race runs.
     if (client_ && client_->Phase() == L("race")) options_.ShowOptions(false);
+    // The race is over once its window has closed: the options window is back.
+    if (client_ && client_->Phase() == L("over") && window_.Window() == nullptr) Finish();
   });
   connect(c, &NetRaceClient::raceMessage, this, [this](const QString& text, const QString& title) {
     // A message that waits for nobody: the race goes on behind it.
     auto* box = new QMessageBox(QMessageBox::Information,
                                 title.isEmpty() ? QGuiApplication::applicationDisplayName() : title,
-                                text, QMessageBox::Ok, window_.Window());
+                                text, QMessageBox::Ok, &options_);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     box->setObjectName(L("netRaceMessage"));
@@ -356,9 +359,24 @@ void NetGame::Finish() {
   if (lobby_) lobby_->hide();
   window_.CloseWindow();
   // Not from inside the client's own signal: it goes once the event loop comes back.
+  const bool over = client_ && client_->Phase() == L("over");
   if (client_) client_.release()->deleteLater();
-  if (serverOfHub_) serverOfHub_.release()->deleteLater();
-  if (hub_) hub_.release()->deleteLater();
+  if (hub_) {
+    // A race that has ended keeps its room a little longer, for the last messages to reach
+    // every machine; a host who leaves ends it at once.
+    net::Server* server = serverOfHub_.release();
+    net::Hub* hub = hub_.release();
+    server->setParent(this);
+    hub->setParent(this);
+    const auto drop = [server, hub] {
+      server->deleteLater();
+      hub->deleteLater();
+    };
+    if (over)
+      QTimer::singleShot(2000, hub, drop);
+    else
+      drop();
+  }
   options_.ShowOptions(true);
 }
 

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 #include <memory>
 
@@ -38,6 +39,31 @@ struct Machine {
 
 constexpr int kLong = 15000;  // ms: a room's pause between turns is one second
 
+bool TurnOf(Machine& m, int slot) {
+  return m.Client() != nullptr && m.Client()->TurnSlot() == slot && m.Client()->Waiting();
+}
+
+// `a` hosts a race of two on a small board, `b` joins it for slot 2 and `a` starts it.
+bool HostJoinStart(Machine& a, Machine& b) {
+  a.options.ChooseCountButton(0);
+  a.options.SetNameBox(0, Q("Аня"));
+  a.options.SetNameBox(1, Q("Друг"));
+  a.options.WhoPlays(1)->SetLevel(WhoPlaysBox::kNetwork);
+  a.options.findChild<QLineEdit*>(Q("txtW"))->setText(Q("12"));
+  a.options.findChild<QLineEdit*>(Q("txtH"))->setText(Q("10"));
+  QString error;
+  if (!a.net.Host(QHostAddress(QHostAddress::LocalHost), 0, error)) return false;
+  if (!QTest::qWaitFor([&a] { return a.net.CurrentInvitation().has_value(); }, kLong)) return false;
+  if (!b.net.Join(net::InvitationText(*a.net.CurrentInvitation()), Q("Боря"), error)) return false;
+  if (!QTest::qWaitFor([&b] { return b.Client()->Welcomed(); }, kLong)) return false;
+  a.net.StartRace();
+  return QTest::qWaitFor([&a, &b] { return TurnOf(a, 1) && TurnOf(b, 1); }, kLong);
+}
+
+QList<QMessageBox*> RaceMessages(Machine& m) {
+  return m.options.findChildren<QMessageBox*>(Q("netRaceMessage"));
+}
+
 }  // namespace
 
 class NetGameTest : public QObject {
@@ -51,6 +77,7 @@ class NetGameTest : public QObject {
   void joinRefusesWhatIsNoInvitation();
   void menuEntries();
   void hostAndJoinPlayTheSameRace();
+  void aCrashEndsTheRaceOnBothMachinesWithoutWaiting();
 };
 
 void NetGameTest::whoPlaysNetworkChoice_data() {
@@ -231,6 +258,44 @@ void NetGameTest::hostAndJoinPlayTheSameRace() {
   QTRY_VERIFY_WITH_TIMEOUT(a.Window() == nullptr, kLong);
   QVERIFY(!a.net.Hosting());
   QTRY_VERIFY(a.options.isVisible());
+}
+
+// Slot 1 speeds up towards the edge until it crashes: both machines show the messages, none
+// of them waits for an answer, and the race ends on both.
+void NetGameTest::aCrashEndsTheRaceOnBothMachinesWithoutWaiting() {
+  Machine a;
+  Machine b;
+  QVERIFY(HostJoinStart(a, b));
+  // Every press speeds slot 1 up by one node: the board is 10 rows high.
+  for (int round = 0; round < 12 && a.Client()->TurnSlot() != 0; ++round) {
+    QTest::keyClick(a.Window(), Qt::Key_8);
+    QTRY_VERIFY_WITH_TIMEOUT(TurnOf(b, 2) || a.Client() == nullptr || a.Client()->TurnSlot() == 0,
+                             kLong);
+    if (a.Client() == nullptr || a.Client()->TurnSlot() == 0) break;
+    QTest::keyClick(b.Window(), Qt::Key_5);
+    QTRY_VERIFY_WITH_TIMEOUT(TurnOf(a, 1) || a.Client() == nullptr || a.Client()->TurnSlot() == 0,
+                             kLong);
+  }
+  // The race is over: both windows close and the options windows are back.
+  QTRY_VERIFY_WITH_TIMEOUT(a.Window() == nullptr && b.Window() == nullptr, kLong);
+  QTRY_VERIFY_WITH_TIMEOUT(a.options.isVisible() && b.options.isVisible(), kLong);
+  QVERIFY(a.Client() == nullptr);
+  QTRY_VERIFY_WITH_TIMEOUT(b.Client() == nullptr, kLong);
+  // Each machine shows the same messages, and none holds anything up.
+  const QList<QMessageBox*> shownA = RaceMessages(a);
+  const QList<QMessageBox*> shownB = RaceMessages(b);
+  QVERIFY(!shownA.isEmpty());
+  QCOMPARE(shownA.size(), shownB.size());
+  for (qsizetype i = 0; i < shownA.size(); ++i) {
+    QVERIFY(!shownA[i]->isModal());
+    QVERIFY(shownA[i]->isVisible());
+    QCOMPARE(shownA[i]->text(), shownB[i]->text());
+  }
+  QVERIFY(a.boxes.boxes.empty());
+  QVERIFY(b.boxes.boxes.empty());
+  // Nobody saw the race end as a broken connection.
+  QVERIFY(a.options.findChildren<QMessageBox*>(Q("netEnded")).isEmpty());
+  QVERIFY(b.options.findChildren<QMessageBox*>(Q("netEnded")).isEmpty());
 }
 
 }  // namespace shm::test
