@@ -159,8 +159,11 @@ bool NetGame::CreateOnServer(const QString& where, QString& error) {
     return false;
   }
   // The server's address read as an invitation's first part.
-  const std::optional<net::Invitation> server = net::ParseInvitation(
-      QString(where.trimmed() + L("/0000000000000000/0")));
+  const QString placeholder = L("/") + QString(2 * net::kRoomIdBytes, QLatin1Char('0')) + L("/") +
+                              QString(2 * net::kSecretBytes, QLatin1Char('0'));
+  const QString address = where.trimmed();
+  std::optional<net::Invitation> server;
+  if (!address.contains(QLatin1Char('/'))) server = net::ParseInvitation(QString(address + placeholder));
   if (!server) {
     error = tr("Адрес сервера записывается как ХОСТ:ПОРТ (wss:ХОСТ:ПОРТ для защищённого соединения).");
     return false;
@@ -168,6 +171,8 @@ bool NetGame::CreateOnServer(const QString& where, QString& error) {
   const QByteArray hello = CreateMessage(error);
   if (hello.isEmpty()) return false;
   where_ = *server;
+  where_.room.clear();
+  where_.secret.clear();
   Connect(where_, hello);
   return true;
 }

@@ -10,6 +10,8 @@
 
 #include "engine/race.h"
 #include "engine/recording_window.h"
+#include "net/hub.h"
+#include "net/server.h"
 #include "netgame/net_game.h"
 #include "option_fakes.h"
 #include "scripted_services.h"
@@ -78,6 +80,9 @@ class NetGameTest : public QObject {
   void menuEntries();
   void hostAndJoinPlayTheSameRace();
   void aCrashEndsTheRaceOnBothMachinesWithoutWaiting();
+  void createOnAServer();
+  void createOnAServerRefusesABadAddress_data();
+  void createOnAServerRefusesABadAddress();
 };
 
 void NetGameTest::whoPlaysNetworkChoice_data() {
@@ -296,6 +301,57 @@ void NetGameTest::aCrashEndsTheRaceOnBothMachinesWithoutWaiting() {
   // Nobody saw the race end as a broken connection.
   QVERIFY(a.options.findChildren<QMessageBox*>(Q("netEnded")).isEmpty());
   QVERIFY(b.options.findChildren<QMessageBox*>(Q("netEnded")).isEmpty());
+}
+
+// The same race as a room of a dedicated server (its hub and server, in this process).
+void NetGameTest::createOnAServer() {
+  net::Hub hub;
+  net::Server server(hub);
+  QVERIFY(server.Listen(QHostAddress(QHostAddress::LocalHost), 0));
+  Machine a;
+  Machine b;
+  a.options.ChooseCountButton(0);
+  a.options.WhoPlays(1)->SetLevel(WhoPlaysBox::kNetwork);
+  QString error;
+  QVERIFY2(a.net.CreateOnServer(QStringLiteral("127.0.0.1:%1").arg(server.Port()), error),
+           qPrintable(error));
+  QVERIFY(!a.net.Hosting());
+  QTRY_VERIFY_WITH_TIMEOUT(a.net.CurrentInvitation().has_value(), kLong);
+  const net::Invitation invitation = *a.net.CurrentInvitation();
+  QCOMPARE(invitation.host, Q("127.0.0.1"));
+  QCOMPARE(invitation.port, server.Port());
+  QCOMPARE(hub.RoomCount(), std::size_t{1});
+  QVERIFY(hub.FindRoom(invitation.room) != nullptr);
+  QVERIFY(b.net.Join(net::InvitationText(invitation), Q("Боря"), error));
+  QTRY_VERIFY_WITH_TIMEOUT(b.Client() != nullptr && b.Client()->Welcomed(), kLong);
+  a.net.StartRace();
+  QTRY_VERIFY_WITH_TIMEOUT(TurnOf(a, 1) && TurnOf(b, 1), kLong);
+  QTest::keyClick(a.Window(), Qt::Key_5);
+  QTRY_VERIFY_WITH_TIMEOUT(TurnOf(a, 2) && TurnOf(b, 2), kLong);
+  // The creator leaves: the server's room goes on for the others.
+  a.boxes.answers.push_back(Answer::Yes);
+  QTest::keyClick(a.Window(), Qt::Key_Escape);
+  QCOMPARE(a.boxes.boxes.back().text, std::string("Покинуть сетевую гонку?"));
+  QTRY_VERIFY_WITH_TIMEOUT(a.Window() == nullptr, kLong);
+  QVERIFY(b.Window() != nullptr);
+  QCOMPARE(hub.RoomCount(), std::size_t{1});
+}
+
+void NetGameTest::createOnAServerRefusesABadAddress_data() {
+  QTest::addColumn<QString>("where");
+  QTest::newRow("empty") << QString();
+  QTest::newRow("no port") << Q("127.0.0.1");
+  QTest::newRow("a path") << Q("127.0.0.1:7797/x");
+}
+
+void NetGameTest::createOnAServerRefusesABadAddress() {
+  QFETCH(QString, where);
+  Machine a;
+  a.options.WhoPlays(1)->SetLevel(WhoPlaysBox::kNetwork);
+  QString error;
+  QVERIFY(!a.net.CreateOnServer(where, error));
+  QVERIFY(error.contains(Q("ХОСТ:ПОРТ")));
+  QVERIFY(a.Client() == nullptr);
 }
 
 }  // namespace shm::test
