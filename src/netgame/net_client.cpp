@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QTimer>
 #include <algorithm>
 
 #include "engine/keys.h"
@@ -23,8 +24,20 @@ NetRaceClient::NetRaceClient(RaceWindowHost& window, QObject* parent)
     : QObject(parent), window_(window) {
   socket_.setMaxAllowedIncomingMessageSize(static_cast<quint64>(net::kMaxMessageBytes));
   connect(&socket_, &QWebSocket::connected, this, [this] { socket_.sendTextMessage(QString::fromUtf8(hello_)); });
+  // A reconnection that fails to connect at all tries again (Qt reports it as an error only).
+  connect(&socket_, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this] {
+    if (socket_.error() == QAbstractSocket::ConnectionRefusedError) ++refused_;
+    if (droppedAt_ >= 0 && !welcomed_ && socket_.state() == QAbstractSocket::UnconnectedState)
+      QTimer::singleShot(0, this, [this] {
+        if (socket_.state() == QAbstractSocket::UnconnectedState && !TryRejoin())
+          emit ended(static_cast<int>(QWebSocketProtocol::CloseCodeAbnormalDisconnection), QString());
+      });
+  });
   connect(&socket_, &QWebSocket::textMessageReceived, this, &NetRaceClient::OnText);
+  socket_.setParent(this);  // reachable as the client's child (the tests drop it)
+  clock_.start();
   connect(&socket_, &QWebSocket::disconnected, this, [this] {
+    if (TryRejoin()) return;
     const int code = static_cast<int>(socket_.closeCode());
     const QString reason = leaving_ ? QString() : socket_.closeReason();
     emit ended(code, reason);
@@ -36,7 +49,45 @@ NetRaceClient::~NetRaceClient() {
   socket_.abort();
 }
 
+void NetRaceClient::SetRejoin(const QString& secret, const QString& name) {
+  rejoinSecret_ = secret;
+  rejoinName_ = name;
+}
+
+bool NetRaceClient::TryRejoin() {
+  // Only a connection that broke: the room's own close codes (4000 on, and those of a bad
+  // message) are answers, and a normal close from the room comes only after a "leave".
+  const int code = static_cast<int>(socket_.closeCode());
+  const bool answered = (code >= 4000 && code <= 4999) || code == QWebSocketProtocol::CloseCodeDatatypeNotSupported ||
+                        code == QWebSocketProtocol::CloseCodeTooMuchData || !socket_.closeReason().isEmpty();
+  const bool broke = !answered;
+  // Nobody listens any more (a host who has quit): a few tries are enough.
+  constexpr int kRefusedTries = 3;
+  if (refused_ >= kRefusedTries) return false;
+  if (leaving_ || !broke || seat_.isEmpty() || rejoinSecret_.isEmpty() || phase_ == L("over"))
+    return false;
+  const qint64 now = clock_.elapsed();
+  if (droppedAt_ < 0) droppedAt_ = now;
+  // The room keeps the seat for a minute; then the computer plays it, and a later join still
+  // takes it back, but a machine that has been away so long gives up.
+  constexpr qint64 kGiveUpMs = 60000;
+  if (now - droppedAt_ > kGiveUpMs) return false;
+  ++reconnections_;
+  welcomed_ = false;  // no keys go out until the room has taken the seat back
+  waiting_ = false;
+  hello_ = net::Encode("join", QJsonObject{{L("room"), room_},
+                                           {L("secret"), rejoinSecret_},
+                                           {L("seat"), seat_},
+                                           {L("name"), rejoinName_}});
+  const int wait = std::min(5000, 250 * reconnections_);
+  QTimer::singleShot(wait, this, [this] {
+    if (!leaving_) socket_.open(url_);
+  });
+  return true;
+}
+
 void NetRaceClient::Open(const QUrl& url, const QByteArray& hello) {
+  url_ = url;
   hello_ = hello;
   socket_.open(url);
 }
@@ -74,6 +125,9 @@ void NetRaceClient::OnText(const QString& text) {
   const QString type = o.value(L("type")).toString();
   if (type == L("welcome")) {
     welcomed_ = true;
+    droppedAt_ = -1;
+    reconnections_ = 0;
+    refused_ = 0;
     room_ = o.value(L("room")).toString();
     seat_ = o.value(L("seat")).toString();
     creator_ = o.value(L("creator")).toBool();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QObject>
 #include <QString>
@@ -23,6 +24,12 @@ class NetRaceClient final : public QObject {
 
   // Connects to the room's server and sends `hello` (a "create" or "join") once connected.
   void Open(const QUrl& url, const QByteArray& hello);
+  // Rejoining after a dropped connection: the room's secret and the name it joins under.
+  // Without them a dropped connection ends the race for this machine.
+  void SetRejoin(const QString& secret, const QString& name);
+  // Reconnections since the last welcome.
+  int Reconnections() const { return reconnections_; }
+
   // The creator's start of the race.
   void Start();
   // Leaves the room and closes the race window.
@@ -61,6 +68,9 @@ class NetRaceClient final : public QObject {
   void OnText(const QString& text);
   void OnOp(const QJsonObject& message);
   void HookWindow();
+  // After a dropped connection: the seat is joined again, at growing intervals, for as long as
+  // the room keeps it. True while trying.
+  bool TryRejoin();
   void GrowBoard(std::int64_t x, std::int64_t y);
 
   RaceWindowHost& window_;
@@ -76,6 +86,12 @@ class NetRaceClient final : public QObject {
   bool waiting_ = false;
   int dropped_ = 0;
   std::int64_t boardW_ = 0, boardH_ = 0;
+  QUrl url_;
+  QString rejoinSecret_, rejoinName_;
+  int reconnections_ = 0;
+  int refused_ = 0;
+  qint64 droppedAt_ = -1;  // ms of the clock when the connection dropped, -1: connected
+  QElapsedTimer clock_;
 };
 
 }  // namespace shm

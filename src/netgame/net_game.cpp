@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,6 +47,11 @@ QString ReachableAddress() {
 }
 
 // A name as the protocol takes it: control characters out, at most its length.
+// The name a create or join message gives.
+QString JoinName(const QByteArray& hello) {
+  return QJsonDocument::fromJson(hello).object().value(QStringLiteral("name")).toString();
+}
+
 QString ProtocolName(QString name) {
   name.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
   return name.left(net::kMaxNameLength);
@@ -203,9 +209,14 @@ void NetGame::Connect(const net::Invitation& where, const QByteArray& hello) {
   finishing_ = false;
   client_ = std::make_unique<NetRaceClient>(window_);
   NetRaceClient* c = client_.get();
-  connect(c, &NetRaceClient::welcomed, this, [this] {
-    if (client_ && client_->Creator()) where_.room = client_->Room();
-    if (client_ && client_->Creator()) where_.secret = client_->Secret();
+  connect(c, &NetRaceClient::welcomed, this, [this, name = JoinName(hello)] {
+    if (client_ && client_->Creator() && !client_->Secret().isEmpty()) {
+      where_.room = client_->Room();
+      where_.secret = client_->Secret();
+    }
+    // A machine that loses its connection joins its seat again. The host's own machine talks
+    // to its room inside this process: it has nothing to lose.
+    if (client_ && !Hosting()) client_->SetRejoin(where_.secret, name);
     ShowLobby();
     emit roomReady();
   });

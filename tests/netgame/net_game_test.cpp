@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSignalSpy>
+#include <QWebSocket>
 #include <QTest>
 #include <memory>
 
@@ -81,6 +83,8 @@ class NetGameTest : public QObject {
   void hostAndJoinPlayTheSameRace();
   void aCrashEndsTheRaceOnBothMachinesWithoutWaiting();
   void createOnAServer();
+  void aDroppedConnectionJoinsItsSeatAgain();
+  void aHostWhoQuitsEndsTheRaceForEveryone();
   void createOnAServerRefusesABadAddress_data();
   void createOnAServerRefusesABadAddress();
 };
@@ -335,6 +339,55 @@ void NetGameTest::createOnAServer() {
   QTRY_VERIFY_WITH_TIMEOUT(a.Window() == nullptr, kLong);
   QVERIFY(b.Window() != nullptr);
   QCOMPARE(hub.RoomCount(), std::size_t{1});
+}
+
+// The joined machine's connection breaks mid-race: it joins its seat again, its board comes
+// back from the room's log, and the race goes on with its keys.
+void NetGameTest::aDroppedConnectionJoinsItsSeatAgain() {
+  Machine a;
+  Machine b;
+  QVERIFY(HostJoinStart(a, b));
+  QTest::keyClick(a.Window(), Qt::Key_5);
+  QTRY_VERIFY_WITH_TIMEOUT(TurnOf(a, 2) && TurnOf(b, 2), kLong);
+  QSignalSpy welcomed(b.Client(), &NetRaceClient::welcomed);
+  auto* socket = b.Client()->findChild<QWebSocket*>();
+  QVERIFY(socket != nullptr);
+  socket->abort();
+  QVERIFY(!b.Client()->Welcomed());
+  // While away its keys go nowhere.
+  if (b.Window() != nullptr) {
+    QTest::keyClick(b.Window(), Qt::Key_5);
+    QCOMPARE(b.Client()->DroppedKeys(), 1);
+  }
+  QTRY_VERIFY_WITH_TIMEOUT(welcomed.count() == 1, kLong);
+  QCOMPARE(b.Client()->Yours(), std::vector<int>{2});
+  QTRY_VERIFY_WITH_TIMEOUT(TurnOf(b, 2) && b.Window() != nullptr, kLong);
+  QTest::keyClick(b.Window(), Qt::Key_5);
+  QTRY_VERIFY_WITH_TIMEOUT(TurnOf(a, 1) && TurnOf(b, 1), kLong);
+  QTRY_VERIFY_WITH_TIMEOUT(
+      a.Window()->Board()->OperationCount() == b.Window()->Board()->OperationCount() &&
+          a.Window()->Board()->Composed() == b.Window()->Board()->Composed() &&
+          a.Window()->windowTitle() == b.Window()->windowTitle(),
+      kLong);
+  QVERIFY(b.options.findChildren<QMessageBox*>(Q("netEnded")).isEmpty());
+}
+
+void NetGameTest::aHostWhoQuitsEndsTheRaceForEveryone() {
+  Machine a;
+  Machine b;
+  QVERIFY(HostJoinStart(a, b));
+  a.boxes.answers.push_back(Answer::Yes);
+  a.Window()->close();  // the close box asks as Esc does
+  QCOMPARE(a.boxes.boxes.back().text, std::string("Закончить сетевую гонку для всех игроков?"));
+  QTRY_VERIFY_WITH_TIMEOUT(a.Window() == nullptr && !a.net.Hosting(), kLong);
+  // The joined machine tries its seat again a few times, then says the race has ended.
+  QTRY_VERIFY_WITH_TIMEOUT(b.Client() == nullptr, kLong);
+  QVERIFY(b.Window() == nullptr);
+  QTRY_VERIFY(b.options.isVisible());
+  const QList<QMessageBox*> ended = b.options.findChildren<QMessageBox*>(Q("netEnded"));
+  QCOMPARE(ended.size(), qsizetype{1});
+  QVERIFY(ended.front()->text().startsWith(Q("Сетевая гонка закончилась")));
+  QVERIFY(!ended.front()->isModal());
 }
 
 void NetGameTest::createOnAServerRefusesABadAddress_data() {
