@@ -193,6 +193,8 @@ void NetGameTest::hostAndJoinPlayTheSameRace() {
   QTRY_VERIFY(!a.options.isVisible());
   QTRY_VERIFY(!a.net.Lobby()->isVisible());
   QCOMPARE(a.Client()->Yours(), std::vector<int>{1});
+  // The joined machine looks at the race at its own zoom; the picture is the same.
+  b.Window()->Board()->SetZoom(2.0);
 
   const auto turnOf = [](Machine& m, int slot) {
     return m.Client() != nullptr && m.Client()->TurnSlot() == slot && m.Client()->Waiting();
@@ -238,6 +240,8 @@ void NetGameTest::hostAndJoinPlayTheSameRace() {
   QTRY_VERIFY_WITH_TIMEOUT(turnOf(a, 2) && turnOf(b, 2), kLong);
   QTRY_VERIFY_WITH_TIMEOUT(sameBoards(), kLong);
   QVERIFY(a.Window()->Board()->OperationCount() > afterFirst);
+  QCOMPARE(b.Window()->Board()->Zoom(), 2.0);
+  QCOMPARE(a.Window()->Board()->Zoom(), 1.0);
   QVERIFY(a.Window()->Board()->TargVisible());
   QCOMPARE(b.Window()->Board()->TargVisible(), true);
   QCOMPARE(a.Window()->Board()->Targ()[0].x1, b.Window()->Board()->Targ()[0].x1);
