@@ -24,22 +24,35 @@ NetRaceClient::NetRaceClient(RaceWindowHost& window, QObject* parent)
     : QObject(parent), window_(window) {
   socket_.setMaxAllowedIncomingMessageSize(static_cast<quint64>(net::kMaxMessageBytes));
   connect(&socket_, &QWebSocket::connected, this, [this] { socket_.sendTextMessage(QString::fromUtf8(hello_)); });
-  // A reconnection that fails to connect at all tries again (Qt reports it as an error only).
+  // A connection that fails or ends: Qt may report it as an error, as a disconnection or as
+  // both; it is handled once.
   connect(&socket_, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this] {
     if (socket_.error() == QAbstractSocket::ConnectionRefusedError) ++refused_;
-    if (droppedAt_ >= 0 && !welcomed_ && socket_.state() == QAbstractSocket::UnconnectedState)
-      QTimer::singleShot(0, this, [this] {
-        if (socket_.state() == QAbstractSocket::UnconnectedState && !TryRejoin())
-          emit ended(static_cast<int>(QWebSocketProtocol::CloseCodeAbnormalDisconnection), QString());
-      });
+    QueueBroken();
   });
   connect(&socket_, &QWebSocket::textMessageReceived, this, &NetRaceClient::OnText);
   socket_.setParent(this);  // reachable as the client's child (the tests drop it)
   clock_.start();
-  connect(&socket_, &QWebSocket::disconnected, this, [this] {
+  connect(&socket_, &QWebSocket::disconnected, this, &NetRaceClient::QueueBroken);
+}
+
+void NetRaceClient::QueueBroken() {
+  // No key goes out until the room has taken the seat back.
+  if (socket_.state() == QAbstractSocket::UnconnectedState) {
+    welcomed_ = false;
+    waiting_ = false;
+  }
+  if (brokenQueued_) return;
+  brokenQueued_ = true;
+  QTimer::singleShot(0, this, [this] {
+    brokenQueued_ = false;
+    if (ended_ || socket_.state() != QAbstractSocket::UnconnectedState || retrying_) return;
     if (TryRejoin()) return;
+    ended_ = true;
     const int code = static_cast<int>(socket_.closeCode());
-    const QString reason = leaving_ ? QString() : socket_.closeReason();
+    QString reason = leaving_ ? QString() : socket_.closeReason();
+    // Never connected at all: what the network said.
+    if (!leaving_ && reason.isEmpty() && !welcomed_ && seat_.isEmpty()) reason = socket_.errorString();
     emit ended(code, reason);
   });
 }
@@ -80,7 +93,9 @@ bool NetRaceClient::TryRejoin() {
                                            {L("seat"), seat_},
                                            {L("name"), rejoinName_}});
   const int wait = std::min(5000, 250 * reconnections_);
+  retrying_ = true;
   QTimer::singleShot(wait, this, [this] {
+    retrying_ = false;
     if (!leaving_) socket_.open(url_);
   });
   return true;

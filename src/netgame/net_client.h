@@ -71,6 +71,7 @@ class NetRaceClient final : public QObject {
   // After a dropped connection: the seat is joined again, at growing intervals, for as long as
   // the room keeps it. True while trying.
   bool TryRejoin();
+  void QueueBroken();
   void GrowBoard(std::int64_t x, std::int64_t y);
 
   RaceWindowHost& window_;
@@ -90,6 +91,9 @@ class NetRaceClient final : public QObject {
   QString rejoinSecret_, rejoinName_;
   int reconnections_ = 0;
   int refused_ = 0;
+  bool brokenQueued_ = false;
+  bool retrying_ = false;
+  bool ended_ = false;
   qint64 droppedAt_ = -1;  // ms of the clock when the connection dropped, -1: connected
   QElapsedTimer clock_;
 };

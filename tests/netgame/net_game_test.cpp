@@ -2,10 +2,15 @@
 // window's race in a room of its own, the other joins it with the invitation.
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTimer>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QWebSocket>
 #include <QTest>
 #include <memory>
@@ -85,6 +90,7 @@ class NetGameTest : public QObject {
   void createOnAServer();
   void aDroppedConnectionJoinsItsSeatAgain();
   void aHostWhoQuitsEndsTheRaceForEveryone();
+  void joinDialogFromALink();
   void createOnAServerRefusesABadAddress_data();
   void createOnAServerRefusesABadAddress();
 };
@@ -392,6 +398,46 @@ void NetGameTest::aHostWhoQuitsEndsTheRaceForEveryone() {
   QCOMPARE(ended.size(), qsizetype{1});
   QVERIFY(ended.front()->text().startsWith(Q("Сетевая гонка закончилась")));
   QVERIFY(!ended.front()->isModal());
+}
+
+// The join dialog a shmyakalki:// link opens: the link filled in, the first name box's name
+// offered; a room nobody answers for ends in a message that waits for nobody.
+void NetGameTest::joinDialogFromALink() {
+  quint16 closedPort = 0;
+  {
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress(QHostAddress::LocalHost), 0));
+    closedPort = probe.serverPort();
+  }
+  net::Invitation invitation;
+  invitation.host = Q("127.0.0.1");
+  invitation.port = closedPort;
+  invitation.room = Q("0123456789abcdef");
+  invitation.secret = Q("00112233445566778899aabbccddeeff");
+  const QString link = net::InvitationLink(invitation);
+  Machine b;
+  b.options.SetNameBox(0, Q("Боря"));
+  b.options.show();
+  QString seenText, seenName;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || dialog->objectName() != Q("netJoinDialog")) return;
+    const QList<QLineEdit*> boxes = dialog->findChildren<QLineEdit*>();
+    if (boxes.size() == 2) {
+      seenText = boxes[0]->text();
+      seenName = boxes[1]->text();
+    }
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  });
+  b.net.OpenJoinDialog(link);
+  QCOMPARE(seenText, link);
+  QCOMPARE(seenName, Q("Боря"));
+  QVERIFY(b.Client() != nullptr);
+  QTRY_VERIFY_WITH_TIMEOUT(b.Client() == nullptr, kLong);
+  const QList<QMessageBox*> ended = b.options.findChildren<QMessageBox*>(Q("netEnded"));
+  QCOMPARE(ended.size(), qsizetype{1});
+  QVERIFY(!ended.front()->isModal());
+  QVERIFY(b.boxes.boxes.empty());
 }
 
 void NetGameTest::createOnAServerRefusesABadAddress_data() {
