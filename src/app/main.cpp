@@ -15,6 +15,7 @@
 #include "platform/random_source.h"
 #include "platform/translation.h"
 #include "platform/victory_sound.h"
+#include "netgame/net_game.h"
 #include "players/computer_players.h"
 #include "windows/frm_options.h"
 #include "windows/frm_splash.h"
@@ -49,17 +50,22 @@ struct Game {
     options.SetCfgPath(shm::SettingsFilePath());
     shm::PreloadSoundForRaces(options, state, sound);
     QObject::connect(&options, &shm::frmOptions::programEnding, qApp, &QCoreApplication::quit);
+    // Network races: the options window's context menu, their own race window.
+    net.SetPreferences(&preferences);
   }
 
   void Start(shm::frmSplash* splash) {
     options.Load(splash);
     shm::ReportAfterSplash(options, [this] { preferences.ReportLoadProblem(); });
     shm::OpenAfterSplash(options, race, host, raceFile_);
+    if (!joinLink.isEmpty())
+      shm::ReportAfterSplash(options, [this] { net.OpenJoinDialog(joinLink); });
     if (!replayFile.isEmpty())
       shm::ReportAfterSplash(options, [this] { shm::OpenReplay(replayFile, messages); });
   }
 
   QString replayFile;  // --replay
+  QString joinLink;    // a shmyakalki:// invitation
 
   shm::Preferences preferences;
   shm::QtMessageBoxes messages;
@@ -73,6 +79,7 @@ struct Game {
   shm::RaceWindowHost host;
   shm::Race race;
   shm::frmOptions options;
+  shm::NetGame net{options, messages, clipboard, sound, random};
 
  private:
   QString raceFile_;
@@ -117,6 +124,7 @@ int main(int argc, char* argv[]) {
     shm::InstallQtTranslation(app, language);
     game = std::make_unique<Game>(command.raceFile);
     game->replayFile = command.replayFile;
+    game->joinLink = command.joinLink;
     game->Start(splash);
     splash->setEnabled(true);
   });

@@ -5,6 +5,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QUrl>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -98,7 +99,17 @@ CommandLine ParseCommandLine(const QStringList& arguments, const QTranslator* tr
     result.output = Say(translator, kOneRaceOnly);
     return result;
   }
-  if (!files.isEmpty() && !files.front().isEmpty())
+  // An invitation link, as the desktop entry passes it, is no file.
+  if (!files.isEmpty() && files.front().startsWith(QStringLiteral("shmyakalki:"), Qt::CaseInsensitive)) {
+    result.joinLink = files.front();
+    return result;
+  }
+  // The desktop entry takes URLs: a race file may come as a file:// one.
+  if (!files.isEmpty() && files.front().startsWith(QStringLiteral("file://"), Qt::CaseInsensitive)) {
+    const QString local = QUrl(files.front()).toLocalFile();
+    if (!local.isEmpty())
+      result.raceFile = QDir::cleanPath(QFileInfo(local).absoluteFilePath());
+  } else if (!files.isEmpty() && !files.front().isEmpty())
     result.raceFile = QDir::cleanPath(QFileInfo(files.front()).absoluteFilePath());
   if (parser.isSet(replay) && !parser.value(replay).isEmpty())
     result.replayFile = QDir::cleanPath(QFileInfo(parser.value(replay)).absoluteFilePath());

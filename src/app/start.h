@@ -24,6 +24,7 @@ QString SettingsFilePath();
 struct CommandLine {
   QString raceFile;  // a race to open once the splash has given way; empty for none
   QString replayFile;  // --replay: a saved race to watch in "Просмотр гонки"; empty for none
+  QString joinLink;  // a shmyakalki:// invitation: the join dialog opens with it; empty for none
   bool exitNow = false;  // --help or --version answered, or a usage error
   int exitCode = 0;
   QString output;  // what to print before exiting

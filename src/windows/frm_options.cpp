@@ -177,7 +177,7 @@ void frmOptions::SetPreferences(Preferences* preferences) {
   if (!preferences_) return;
   for (std::size_t k = 0; k < who_.size(); ++k)
     who_[k]->SetLevel(
-        preferences_->Int(prefkeys::WhoPlays(static_cast<int>(k)), 0, 0, kMaxComputerLevel));
+        preferences_->Int(prefkeys::WhoPlays(static_cast<int>(k)), 0, 0, WhoPlaysBox::kNetwork));
 }
 
 WhoPlaysBox* frmOptions::WhoPlays(int index) const {

@@ -88,6 +88,8 @@ class frmOptions : public QWidget,
   // The choice lives in the preferences file; null: nothing is read or remembered.
   void SetPreferences(Preferences* preferences);
   WhoPlaysBox* WhoPlays(int index) const;
+  // The next race as the controls describe it (what "Начать" begins), for a network race.
+  NewRaceSettings ChosenRaceSettings() const { return ReadControls(); }
 
   // OptionControls: the settings file's view of the controls.
   QString NameBox(int index) const override;

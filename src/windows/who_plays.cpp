@@ -22,6 +22,7 @@ constexpr char kPerson[] = QT_TRANSLATE_NOOP("frmOptions", "Человек");
 constexpr char kComputerLevel[] = QT_TRANSLATE_NOOP("frmOptions", "Компьютер, уровень %1");
 constexpr char kWhoPlays[] = QT_TRANSLATE_NOOP("frmOptions", "Игрок %1: %2.\nЩелчок или пробел: следующий выбор "
                              "(человек, компьютер уровня 1, 2, 3); цифры 0-3 выбирают сразу.");
+constexpr char kNetworkPlayer[] = QT_TRANSLATE_NOOP("frmOptions", "Игрок по сети");
 constexpr char kAccessibleName[] = QT_TRANSLATE_NOOP("frmOptions", "Кто играет за игрока %1");
 
 }  // namespace
@@ -34,12 +35,13 @@ WhoPlaysBox::WhoPlaysBox(int slot, QWidget* parent) : QWidget(parent), slot_(slo
 }
 
 QString WhoPlaysBox::LevelText(int level) {
+  if (level == kNetwork) return QCoreApplication::translate("frmOptions", kNetworkPlayer);
   if (level <= 0 || level > kMaxComputerLevel) return QCoreApplication::translate("frmOptions", kPerson);
   return QCoreApplication::translate("frmOptions", kComputerLevel).arg(level);
 }
 
 void WhoPlaysBox::SetLevel(int level) {
-  const int clamped = level >= 1 && level <= kMaxComputerLevel ? level : 0;
+  const int clamped = (level >= 1 && level <= kMaxComputerLevel) || level == kNetwork ? level : 0;
   if (clamped == level_) return;
   level_ = clamped;
   UpdateTexts();
@@ -71,7 +73,7 @@ void WhoPlaysBox::paintEvent(QPaintEvent*) {
   const double w = width();
   const double h = height();
   const double cx = w / 2.0;
-  if (level_ == 0) {
+  if (level_ == 0 || level_ == kNetwork) {
     // A person: a head over shoulders.
     p.setPen(Qt::NoPen);
     p.setBrush(ink);
@@ -79,6 +81,14 @@ void WhoPlaysBox::paintEvent(QPaintEvent*) {
     p.drawEllipse(QPointF(cx, h * 0.34), head, head);
     const QRectF shoulders(cx - w * 0.3, h * 0.58, w * 0.6, h * 0.5);
     p.drawChord(shoulders, 0, 180 * 16);
+    if (level_ == kNetwork) {
+      // Far away: two waves at the top right.
+      p.setBrush(Qt::NoBrush);
+      p.setPen(QPen(QColor(0, 96, 160), 1.2));
+      const QPointF o(w * 0.86, h * 0.14);
+      for (double r : {w * 0.16, w * 0.3})
+        p.drawArc(QRectF(o.x() - r, o.y() - r, 2 * r, 2 * r), 180 * 16, 90 * 16);
+    }
   } else {
     // The computer: a screen with the level on it.
     const QRectF screen(w * 0.14, h * 0.16, w * 0.72, h * 0.56);
@@ -107,7 +117,7 @@ void WhoPlaysBox::paintEvent(QPaintEvent*) {
 void WhoPlaysBox::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
     setFocus(Qt::MouseFocusReason);
-    Choose((level_ + 1) % (kMaxComputerLevel + 1));
+    Choose(level_ == kNetwork ? 0 : (level_ + 1) % (kMaxComputerLevel + 1));
     event->accept();
     return;
   }
@@ -119,12 +129,17 @@ void WhoPlaysBox::keyPressEvent(QKeyEvent* event) {
   if (mods == Qt::NoModifier) {
     const int key = event->key();
     const int count = kMaxComputerLevel + 1;
+    const int at = level_ == kNetwork ? 0 : level_;
     if (key == Qt::Key_Space || key == Qt::Key_Down) {
-      Choose((level_ + 1) % count);
+      Choose((at + 1) % count);
       return;
     }
     if (key == Qt::Key_Up) {
-      Choose((level_ + count - 1) % count);
+      Choose((at + count - 1) % count);
+      return;
+    }
+    if (key == Qt::Key_0 + kNetwork) {
+      Choose(kNetwork);
       return;
     }
     if (key >= Qt::Key_0 && key <= Qt::Key_0 + kMaxComputerLevel) {
@@ -139,7 +154,12 @@ void WhoPlaysBox::FillMenu(QMenu& menu) const {
   // One choice of four: an exclusive group, which the style draws as radio items.
   auto* group = new QActionGroup(&menu);
   group->setExclusive(true);
-  for (int level = 0; level <= kMaxComputerLevel; ++level) {
+  for (int level = 0; level <= kMaxComputerLevel + 1; ++level) {
+    // The network player comes last, after a line: the designed four stay as they were.
+    if (level == kMaxComputerLevel + 1) {
+      menu.addSeparator();
+      level = kNetwork;
+    }
     QAction* a = menu.addAction(LevelText(level));
     a->setCheckable(true);
     a->setChecked(level == level_);

@@ -18,11 +18,18 @@ class WhoPlaysBox final : public QWidget {
   // `slot` is the player's number, 1 to 8, for the tooltip.
   WhoPlaysBox(int slot, QWidget* parent = nullptr);
 
-  int Level() const { return level_; }
-  // Out-of-range levels read as a person.
+  // The computer's level, 0 for a person; a network player is a person at a local race.
+  int Level() const { return level_ == kNetwork ? 0 : level_; }
+  // Out-of-range levels read as a person; kNetwork is the network player.
   void SetLevel(int level);
+  // The choice as remembered: 0 to 3, or kNetwork.
+  int Choice() const { return level_; }
+  bool IsNetwork() const { return level_ == kNetwork; }
+  // A player who joins over the network: chosen from the context menu or with the key 4 only,
+  // so the click's designed round of four stays as it is.
+  static constexpr int kNetwork = 4;
 
-  // The words for a level ("Человек", "Компьютер, уровень 2").
+  // The words for a level ("Человек", "Компьютер, уровень 2", "Игрок по сети").
   static QString LevelText(int level);
 
  signals:
@@ -38,7 +45,7 @@ class WhoPlaysBox final : public QWidget {
  private:
   void Choose(int level);
   void UpdateTexts();
-  // The context menu's four choices, the current one checked.
+  // The context menu's choices, the current one checked.
   void FillMenu(QMenu& menu) const;
 
   int slot_;

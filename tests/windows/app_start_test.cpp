@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QDir>
+#include <QUrl>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -100,6 +101,8 @@ class AppStartTest : public QObject {
   void unwritableConfigFolder_data();
   void unwritableConfigFolder();
   void commandLine_data();
+  void commandLineUrls_data();
+  void commandLineUrls();
   void commandLine();
   void openAfterSplash_data();
   void openAfterSplash();
@@ -224,6 +227,33 @@ void AppStartTest::commandLine() {
   QCOMPARE(command.exitNow, exitNow);
   QCOMPARE(command.exitCode, exitCode);
   QVERIFY2(command.output.contains(output), qPrintable(command.output));
+}
+
+// What the desktop entry passes: a shmyakalki:// invitation opens the join dialog, a file://
+// URL is the race file it names.
+void AppStartTest::commandLineUrls_data() {
+  QTest::addColumn<QString>("argument");
+  QTest::addColumn<QString>("raceFile");  // relative to the working directory
+  QTest::addColumn<QString>("joinLink");
+  const QString link = QStringLiteral("shmyakalki://192.0.2.1:7797/0123456789abcdef/00112233445566778899aabbccddeeff");
+  QTest::newRow("an invitation link") << link << QString() << link;
+  QTest::newRow("in capitals") << QStringLiteral("SHMYAKALKI://h:1/a/b") << QString()
+                               << QStringLiteral("SHMYAKALKI://h:1/a/b");
+  // (The working directory exists only once the test runs: "file:" stands for its URL.)
+  QTest::newRow("a file URL") << QStringLiteral("file:d.rsv") << QStringLiteral("d.rsv") << QString();
+  QTest::newRow("a plain file") << QStringLiteral("e.rsv") << QStringLiteral("e.rsv") << QString();
+}
+
+void AppStartTest::commandLineUrls() {
+  QFETCH(QString, argument);
+  QFETCH(QString, raceFile);
+  QFETCH(QString, joinLink);
+  if (argument.startsWith(QStringLiteral("file:")))
+    argument = QUrl::fromLocalFile(QDir(Work()).filePath(argument.mid(5))).toString();
+  const CommandLine command = ParseCommandLine({QStringLiteral("shmyakalki"), argument});
+  QVERIFY(!command.exitNow);
+  QCOMPARE(command.raceFile, raceFile.isEmpty() ? QString() : QDir(Work()).filePath(raceFile));
+  QCOMPARE(command.joinLink, joinLink);
 }
 
 void AppStartTest::openAfterSplash_data() {

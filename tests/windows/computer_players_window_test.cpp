@@ -119,7 +119,7 @@ class ComputerPlayersWindowTest : public QObject {
   void whoPlaysBoxBesideEachName();
   void whoPlaysKeys_data();
   void whoPlaysKeys();
-  void contextMenuIsOneChoiceOfFour();
+  void contextMenuIsOneChoiceOfFive();
   void choiceKeptInPreferences();
   void untouchedChoiceWritesNothing();
   void badStoredChoiceReadsAsPerson();
@@ -215,7 +215,7 @@ void ComputerPlayersWindowTest::whoPlaysKeys() {
 
 // The context menu's choices are radio items (an exclusive group, drawn as such by the style);
 // the current one is checked and picking another chooses it.
-void ComputerPlayersWindowTest::contextMenuIsOneChoiceOfFour() {
+void ComputerPlayersWindowTest::contextMenuIsOneChoiceOfFive() {
   OptionsFixture f;
   f.options.show();
   QVERIFY(QTest::qWaitForWindowExposed(&f.options));
@@ -228,6 +228,8 @@ void ComputerPlayersWindowTest::contextMenuIsOneChoiceOfFour() {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (menu == nullptr) return;
     seen = menu->actions();
+    // The designed four, then the network player after a line.
+    seen.removeIf([](const QAction* a) { return a->isSeparator(); });
     checked = !seen.isEmpty();
     for (QAction* a : seen) {
       const QActionGroup* group = a->actionGroup();
@@ -235,7 +237,7 @@ void ComputerPlayersWindowTest::contextMenuIsOneChoiceOfFour() {
                 group == seen.front()->actionGroup() &&
                 a->isChecked() == (a->data().toInt() == 1);
     }
-    if (seen.size() != kMaxComputerLevel + 1) {
+    if (seen.size() != kMaxComputerLevel + 2) {
       menu->close();
       return;
     }
@@ -245,7 +247,9 @@ void ComputerPlayersWindowTest::contextMenuIsOneChoiceOfFour() {
   QContextMenuEvent event(QContextMenuEvent::Mouse, box->rect().center(),
                           box->mapToGlobal(box->rect().center()));
   QApplication::sendEvent(box, &event);
-  QCOMPARE(seen.size(), kMaxComputerLevel + 1);
+  QCOMPARE(seen.size(), kMaxComputerLevel + 2);
+  QCOMPARE(seen.back()->data().toInt(), WhoPlaysBox::kNetwork);
+  QCOMPARE(seen.back()->text(), QStringLiteral("Игрок по сети"));
   QVERIFY2(checked, "the choices are not one exclusive group with the current one checked");
   QCOMPARE(box->Level(), 3);
   QCOMPARE(spy.count(), 1);
