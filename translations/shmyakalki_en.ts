@@ -41,6 +41,137 @@ Arguments:
     </message>
 </context>
 <context>
+    <name>NetGame</name>
+    <message>
+        <source>Создать сетевую гонку...</source>
+        <translation>Host a network race...</translation>
+    </message>
+    <message>
+        <source>Создать гонку на сервере...</source>
+        <translation>Create a race on a server...</translation>
+    </message>
+    <message>
+        <source>Присоединиться к сетевой гонке...</source>
+        <translation>Join a network race...</translation>
+    </message>
+    <message>
+        <source>Ни за одного игрока не играет «Игрок по сети»: выберите его в поле рядом с именем игрока (правая кнопка мыши).</source>
+        <translation>No slot is played by a “Network player”: choose it in the box beside a player&apos;s name (right mouse button).</translation>
+    </message>
+    <message>
+        <source>Хозяин</source>
+        <translation>Host</translation>
+    </message>
+    <message>
+        <source>Сетевая гонка уже идёт.</source>
+        <translation>A network race is already on.</translation>
+    </message>
+    <message>
+        <source>Не удалось принимать подключения на порту %1: %2</source>
+        <translation>Could not take connections on port %1: %2</translation>
+    </message>
+    <message>
+        <source>Адрес сервера записывается как ХОСТ:ПОРТ (wss:ХОСТ:ПОРТ для защищённого соединения).</source>
+        <translation>Write the server&apos;s address as HOST:PORT (wss:HOST:PORT for a secure connection).</translation>
+    </message>
+    <message>
+        <source>Это не приглашение в сетевую гонку.</source>
+        <translation>This is not an invitation to a network race.</translation>
+    </message>
+    <message>
+        <source>Введите своё имя.</source>
+        <translation>Enter your name.</translation>
+    </message>
+    <message>
+        <source>Сетевая гонка</source>
+        <translation>Network race</translation>
+    </message>
+    <message>
+        <source>Приглашение:</source>
+        <translation>Invitation:</translation>
+    </message>
+    <message>
+        <source>Ссылка:</source>
+        <translation>Link:</translation>
+    </message>
+    <message>
+        <source>Копировать приглашение</source>
+        <translation>Copy invitation</translation>
+    </message>
+    <message>
+        <source>Начать гонку</source>
+        <translation>Start the race</translation>
+    </message>
+    <message>
+        <source>Выйти</source>
+        <translation>Leave</translation>
+    </message>
+    <message>
+        <source>ждём игрока по сети</source>
+        <translation>waiting for a network player</translation>
+    </message>
+    <message>
+        <source>отошёл, играет компьютер</source>
+        <translation>away, the computer plays</translation>
+    </message>
+    <message>
+        <source>отошёл</source>
+        <translation>away</translation>
+    </message>
+    <message>
+        <source>на месте</source>
+        <translation>here</translation>
+    </message>
+    <message>
+        <source>%1. %2 — %3%4</source>
+        <translation>%1. %2 — %3%4</translation>
+    </message>
+    <message>
+        <source> (вы)</source>
+        <translation> (you)</translation>
+    </message>
+    <message>
+        <source>Закончить сетевую гонку для всех игроков?</source>
+        <translation>End the network race for all players?</translation>
+    </message>
+    <message>
+        <source>Покинуть сетевую гонку?</source>
+        <translation>Leave the network race?</translation>
+    </message>
+    <message>
+        <source>соединение прервано</source>
+        <translation>the connection was lost</translation>
+    </message>
+    <message>
+        <source>Сетевая гонка закончилась: %1</source>
+        <translation>The network race is over: %1</translation>
+    </message>
+    <message>
+        <source>Создать сетевую гонку</source>
+        <translation>Host a network race</translation>
+    </message>
+    <message>
+        <source>Порт, на котором игра ждёт друзей:</source>
+        <translation>Port where the game waits for friends:</translation>
+    </message>
+    <message>
+        <source>Создать гонку на сервере</source>
+        <translation>Create a race on a server</translation>
+    </message>
+    <message>
+        <source>Сервер (ХОСТ:ПОРТ):</source>
+        <translation>Server (HOST:PORT):</translation>
+    </message>
+    <message>
+        <source>Присоединиться к сетевой гонке</source>
+        <translation>Join a network race</translation>
+    </message>
+    <message>
+        <source>Ваше имя:</source>
+        <translation>Your name:</translation>
+    </message>
+</context>
+<context>
     <name>RaceWindowHost</name>
     <message>
         <source>Окно гонки закрыто.</source>
@@ -1094,6 +1225,10 @@ Click or space: the next choice (person, computer of level 1, 2, 3); digits 0-3 
     <message>
         <source>Кто играет за игрока %1</source>
         <translation>Who plays for player %1</translation>
+    </message>
+    <message>
+        <source>Игрок по сети</source>
+        <translation>Network player</translation>
     </message>
 </context>
 <context>
