@@ -222,7 +222,10 @@ void ComputerPlayersWindowTest::contextMenuIsOneChoiceOfFive() {
   WhoPlaysBox* box = f.options.WhoPlays(2);
   box->SetLevel(1);
   QSignalSpy spy(box, &WhoPlaysBox::levelChosen);
+  // What the menu offered, read while it is open: its actions go with it.
   QList<QAction*> seen;
+  int lastData = -1;
+  QString lastText;
   bool checked = false;
   QTimer::singleShot(0, box, [&] {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -230,6 +233,10 @@ void ComputerPlayersWindowTest::contextMenuIsOneChoiceOfFive() {
     seen = menu->actions();
     // The designed four, then the network player after a line.
     seen.removeIf([](const QAction* a) { return a->isSeparator(); });
+    if (!seen.isEmpty()) {
+      lastData = seen.back()->data().toInt();
+      lastText = seen.back()->text();
+    }
     checked = !seen.isEmpty();
     for (QAction* a : seen) {
       const QActionGroup* group = a->actionGroup();
@@ -248,8 +255,8 @@ void ComputerPlayersWindowTest::contextMenuIsOneChoiceOfFive() {
                           box->mapToGlobal(box->rect().center()));
   QApplication::sendEvent(box, &event);
   QCOMPARE(seen.size(), kMaxComputerLevel + 2);
-  QCOMPARE(seen.back()->data().toInt(), WhoPlaysBox::kNetwork);
-  QCOMPARE(seen.back()->text(), QStringLiteral("Игрок по сети"));
+  QCOMPARE(lastData, static_cast<int>(WhoPlaysBox::kNetwork));
+  QCOMPARE(lastText, QStringLiteral("Игрок по сети"));
   QVERIFY2(checked, "the choices are not one exclusive group with the current one checked");
   QCOMPARE(box->Level(), 3);
   QCOMPARE(spy.count(), 1);
