@@ -115,7 +115,8 @@ void NetScript::Run(const std::vector<std::string_view>& w, std::string_view lin
   }
   if (!hub_) throw std::invalid_argument("\"net serve\" comes first");
   if (cmd == "create") {
-    if (w.size() != 3 && w.size() != 5) throw std::invalid_argument("\"net create\" takes a client, the slots and, if given, columns and rows");
+    if (w.size() != 3 && w.size() != 5 && w.size() != 6)
+      throw std::invalid_argument("\"net create\" takes a client, the slots and, if given, columns, rows and a turn time limit");
     Client& c = Named(w[1], true);
     QJsonArray slotList;
     int i = 0;
@@ -133,8 +134,10 @@ void NetScript::Run(const std::vector<std::string_view>& w, std::string_view lin
     }
     QJsonObject create{{L("name"), QString::fromUtf8(w[1].data(), static_cast<qsizetype>(w[1].size()))},
                        {L("slots"), slotList},
-                       {L("columns"), w.size() == 5 ? static_cast<int>(Number(w[3], 4, 200, "columns")) : 22},
-                       {L("rows"), w.size() == 5 ? static_cast<int>(Number(w[4], 4, 200, "rows")) : 19}};
+                       {L("columns"), w.size() >= 5 ? static_cast<int>(Number(w[3], 4, 200, "columns")) : 22},
+                       {L("rows"), w.size() >= 5 ? static_cast<int>(Number(w[4], 4, 200, "rows")) : 19}};
+    if (w.size() == 6)
+      create.insert(L("turnLimit"), static_cast<int>(Number(w[5], 0, 3600, "the turn time limit")));
     c.Connect(*hub_);
     c.Text(net::Encode("create", create));
     room_ = c.room.toStdString();
@@ -159,6 +162,23 @@ void NetScript::Run(const std::vector<std::string_view>& w, std::string_view lin
     Named(w[1], false)
         .Text(net::Encode("key", {{L("slot"), static_cast<int>(Number(w[2], 1, 8, "the slot"))},
                                   {L("code"), static_cast<int>(Number(w[3], 0, 65535, "a key code"))}}));
+  } else if (cmd == "give") {
+    arity(4);
+    Named(w[1], false)
+        .Text(net::Encode("give", {{L("slot"), static_cast<int>(Number(w[2], 1, 8, "the slot"))},
+                                   {L("to"), static_cast<int>(Number(w[3], 1, 8, "the slot"))}}));
+  } else if (cmd == "takeback") {
+    arity(3);
+    Named(w[1], false)
+        .Text(net::Encode("takeback", {{L("slot"), static_cast<int>(Number(w[2], 1, 8, "the slot"))}}));
+  } else if (cmd == "place") {
+    if (w.size() != 5 && !(w.size() == 6 && w[5] == "confirm"))
+      throw std::invalid_argument("\"net place\" takes a client, a slot, x and y in twips and, if given, \"confirm\"");
+    Named(w[1], false)
+        .Text(net::Encode("place", {{L("slot"), static_cast<int>(Number(w[2], 1, 8, "the slot"))},
+                                    {L("x"), static_cast<double>(Number(w[3], 0, 1000000, "x"))},
+                                    {L("y"), static_cast<double>(Number(w[4], 0, 1000000, "y"))},
+                                    {L("confirm"), w.size() == 6}}));
   } else if (cmd == "send") {
     if (w.size() < 3) throw std::invalid_argument("\"net send\" takes a client and a text");
     const std::size_t textStart = std::string_view("net send ").size() + w[1].size() + 1;
@@ -170,7 +190,8 @@ void NetScript::Run(const std::vector<std::string_view>& w, std::string_view lin
     if (w[1] == "pause") timer = 0;
     else if (w[1] == "blink") timer = 1;
     else if (w[1] == "think") timer = 2;
-    else throw std::invalid_argument("a tick is \"pause\", \"blink\" or \"think\"");
+    else if (w[1] == "limit") timer = 3;
+    else throw std::invalid_argument("a tick is \"pause\", \"blink\", \"think\" or \"limit\"");
     if (net::Room* room = hub_->FindRoom(QString::fromStdString(room_))) room->Tick(timer);
   } else {
     throw std::invalid_argument("unknown net command \"" + std::string(cmd) + "\"");

@@ -25,6 +25,11 @@ class Hub;
 //   net key CLIENT SLOT CODE       CLIENT presses a key for a slot
 //   net send CLIENT TEXT           CLIENT sends TEXT as it stands, as one message
 //   net tick pause|blink|think     a timer of the last room created
+//   net create CLIENT WHO COLUMNS ROWS LIMIT   as above, with a turn time limit in seconds
+//   net give CLIENT SLOT TO        CLIENT (the creator) gives SLOT to the machine playing TO
+//   net takeback CLIENT SLOT       CLIENT (the creator) takes a given SLOT back
+//   net place CLIENT SLOT X Y [confirm]   CLIENT clicks the node (X, Y) while placing SLOT
+//   net tick limit                 the awaited turn's time limit runs out now
 class NetScript {
  public:
   explicit NetScript(std::ostream& out);

@@ -56,12 +56,14 @@ Room::Room(Hub& hub, QString id, QByteArray secretHash)
   connect(&pause_, &QTimer::timeout, this, [this] { race_.PauseTick(); AfterEvent(); });
   connect(&blink_, &QTimer::timeout, this, [this] { race_.BlinkTick(); });
   connect(&think_, &QTimer::timeout, this, [this] { race_.ThinkTick(); AfterEvent(); });
+  limit_.setSingleShot(true);
+  connect(&limit_, &QTimer::timeout, this, &Room::LimitRanOut);
 }
 
 void Room::Configure(const ClientMessage& create) {
   config_ = create;
   slots_.clear();
-  for (const auto& c : create.slotConfigs) slots_.push_back({c.who, c.level, c.name, -1});
+  for (const auto& c : create.slotConfigs) slots_.push_back({c.who, c.level, c.name, -1, false});
 }
 
 int Room::AddSeat(const QByteArray& tokenHash, Peer* peer) {
@@ -132,7 +134,10 @@ void Room::Sweep(qint64 now) {
       if (phase_ == Phase::Lobby) {
         // Before the race a seat that went away frees its network slots.
         for (Slot& slot : slots_)
-          if (slot.seat == static_cast<int>(i) && slot.who == Who::Network) slot.seat = -1;
+          if (slot.seat == static_cast<int>(i) && slot.who == Who::Network) {
+            slot.seat = -1;
+            slot.given = false;
+          }
         s.computerTook = true;
       } else {
         SetComputer(static_cast<int>(i), true);
@@ -192,11 +197,127 @@ void Room::Key(int seat, int slot, int code) {
   AfterEvent();
 }
 
+void Room::Place(int seat, int slot, std::int64_t x, std::int64_t y, bool confirm) {
+  if (phase_ != Phase::Race || state_.Placed || state_.Locked) return;
+  if (slot < 1 || slot > static_cast<int>(slots_.size()) || slot > state_.GamerCount) return;
+  if (slots_[static_cast<std::size_t>(slot - 1)].seat != seat) return;
+  if (race_.Mover() != slot || race_.ComputersTurn() || !race_.Window().cursorVisible) return;
+  // Nodes only: the cursor never stands between them.
+  if (x % kStep != 0 || y % kStep != 0) return;
+  // Key 5 first, as a click on the game's own window does: it stops what a key stops.
+  race_.KeyPress(kKeyFive);
+  const RaceWindowModel& w = race_.Window();
+  const std::int64_t dx = x - w.CursorNodeX();
+  const std::int64_t dy = y - w.CursorNodeY();
+  constexpr std::int64_t kLimit = 1'000'000'000;
+  if (dx != 0 || dy != 0)
+    race_.ManualPos(slot, static_cast<int>(std::clamp(dx, -kLimit, kLimit)),
+                    static_cast<int>(std::clamp(dy, -kLimit, kLimit)));
+  const RaceWindowModel& after = race_.Window();
+  if (confirm && race_.Window().open && after.CursorNodeX() == x && after.CursorNodeY() == y)
+    race_.KeyPress(kKeyEnter);
+  AfterEvent();
+}
+
+Room::SeatChange Room::Give(int seat, int slot, int to) {
+  if (seat != owner_) return SeatChange::NotCreator;
+  if (phase_ != Phase::Lobby) return SeatChange::Started;
+  const auto count = static_cast<int>(slots_.size());
+  if (slot < 1 || slot > count || to < 1 || to > count || slot == to) return SeatChange::Nothing;
+  Slot& s = slots_[static_cast<std::size_t>(slot - 1)];
+  const Slot& t = slots_[static_cast<std::size_t>(to - 1)];
+  if (s.who != Who::Network || s.seat >= 0 || t.seat < 0) return SeatChange::Nothing;
+  if (seats_.at(static_cast<std::size_t>(t.seat)).peer == nullptr) return SeatChange::Nothing;
+  s.seat = t.seat;
+  s.given = true;
+  s.name = t.name;
+  SendYours(t.seat);
+  BroadcastSlots();
+  Persist();
+  return SeatChange::Done;
+}
+
+Room::SeatChange Room::TakeBack(int seat, int slot) {
+  if (seat != owner_) return SeatChange::NotCreator;
+  if (phase_ != Phase::Lobby) return SeatChange::Started;
+  if (slot < 1 || slot > static_cast<int>(slots_.size())) return SeatChange::Nothing;
+  const auto i = static_cast<std::size_t>(slot - 1);
+  Slot& s = slots_[i];
+  if (!s.given || s.seat < 0) return SeatChange::Nothing;
+  const int from = s.seat;
+  s.seat = -1;
+  s.given = false;
+  s.name = i < config_.slotConfigs.size() ? config_.slotConfigs[i].name : QString();
+  SendYours(from);
+  BroadcastSlots();
+  Persist();
+  return SeatChange::Done;
+}
+
+void Room::SendYours(int seat) {
+  const Seat& s = seats_.at(static_cast<std::size_t>(seat));
+  if (s.peer == nullptr) return;
+  QJsonArray yours;
+  for (std::size_t i = 0; i < slots_.size(); ++i)
+    if (slots_[i].seat == seat) yours.append(static_cast<int>(i) + 1);
+  s.peer->Send(Encode("yours", {{L("slots"), yours}}));
+}
+
+void Room::SendSlots(Peer* peer) const { peer->Send(Encode("slots", SlotsJson())); }
+
+Room::TurnId Room::CurrentTurnId() const {
+  return {race_.Mover(), race_.Turns().Done(), state_.Placed, state_.Curg};
+}
+
+void Room::UpdateLimit() {
+  const bool racing = phase_ == Phase::Race && race_.Window().open;
+  // The computer's one move for a slot whose time ran out: once made, the slot is its
+  // player's again (unless the player has gone meanwhile and the computer keeps it anyway).
+  if (limitSlot_ != 0 && (!racing || CurrentTurnId() != limitTurn_)) {
+    const auto i = static_cast<std::size_t>(limitSlot_);
+    const Slot& slot = slots_.at(i - 1);
+    const bool away = slot.seat >= 0 && seats_.at(static_cast<std::size_t>(slot.seat)).computerTook;
+    if (racing && slot.seat >= 0 && !away) {
+      state_.Gamers.at(i).Computer = 0;
+      race_.PlayersChanged();
+    }
+    limitSlot_ = 0;
+  }
+  const bool limited = config_.turnLimit > 0 && racing && !state_.Locked &&
+                       !race_.ComputersTurn() && limitSlot_ == 0;
+  if (!limited) {
+    limitRunning_ = false;
+    limit_.stop();
+    return;
+  }
+  const TurnId id = CurrentTurnId();
+  if (limitRunning_ && id == limitTurn_) return;
+  limitRunning_ = true;
+  limitTurn_ = id;
+  const int ms = config_.turnLimit * 1000;
+  limitDeadline_ = hub_.Now() + ms;
+  if (!hub_.Limits().scripted) limit_.start(ms);
+}
+
+void Room::LimitRanOut() {
+  if (!limitRunning_ || phase_ != Phase::Race || !race_.Window().open) return;
+  limitRunning_ = false;
+  limit_.stop();
+  const int mover = race_.Mover();
+  if (mover < 1 || mover > static_cast<int>(slots_.size()) || race_.ComputersTurn()) return;
+  limitSlot_ = mover;
+  limitTurn_ = CurrentTurnId();
+  state_.Gamers.at(static_cast<std::size_t>(mover)).Computer = 2;
+  race_.PlayersChanged();
+  AfterEvent();
+}
+
 void Room::AfterEvent() {
   if (phase_ == Phase::Race && !race_.Window().open) {
     phase_ = Phase::Over;
     BroadcastSlots();
   }
+  UpdateLimit();
   const QByteArray turn = TurnMessage();
   if (turn != lastTurn_) {
     lastTurn_ = turn;
@@ -210,9 +331,16 @@ void Room::AfterEvent() {
 // turns): a client presses its slots' keys when they are awaited.
 QByteArray Room::TurnMessage() const {
   const bool racing = phase_ == Phase::Race && race_.Window().open;
-  return Encode("turn", {{L("slot"), racing ? race_.Mover() : 0},
-                         {L("placing"), racing && !state_.Placed},
-                         {L("waiting"), racing && !state_.Locked && !race_.ComputersTurn()}});
+  QJsonObject turn{{L("slot"), racing ? race_.Mover() : 0},
+                   {L("placing"), racing && !state_.Placed},
+                   {L("waiting"), racing && !state_.Locked && !race_.ComputersTurn()}};
+  // A room with a turn time limit tells how long the awaited turn has left.
+  if (config_.turnLimit > 0) {
+    turn.insert(L("limitMs"), config_.turnLimit * 1000);
+    if (limitRunning_)
+      turn.insert(L("leftMs"), static_cast<double>(std::max<qint64>(0, limitDeadline_ - hub_.Now())));
+  }
+  return Encode("turn", turn);
 }
 
 QJsonObject Room::SlotsJson() const {
@@ -293,7 +421,8 @@ QByteArray Room::ToFile() const {
     const Slot& s = slots_[i];
     const QByteArray key = "Slot" + QByteArray::number(static_cast<int>(i) + 1);
     line(key.constData(), QByteArray(WhoName(s.who)) + ',' + QByteArray::number(s.level) + ',' +
-                              QByteArray::number(s.seat) + ',' + s.name.toUtf8().toHex());
+                              QByteArray::number(s.seat) + ',' + s.name.toUtf8().toHex() +
+                              (s.given ? ",given" : ""));
   }
   line("Seats", QByteArray::number(static_cast<int>(seats_.size())));
   for (std::size_t i = 0; i < seats_.size(); ++i) {
@@ -301,12 +430,13 @@ QByteArray Room::ToFile() const {
     line(key.constData(), seats_[i].tokenHash.toHex() + ',' + (seats_[i].computerTook ? '1' : '0'));
   }
   line("Creator", QByteArray::number(owner_));
+  if (config_.turnLimit > 0) line("TurnLimit", QByteArray::number(config_.turnLimit));
   return out;
 }
 
 bool Room::FromFile(QByteArrayView bytes, qint64 now) {
   std::vector<KeyRequest> keys{{L("Phase")}, {L("SecretHash")}, {L("Board")}, {L("Options")},
-                               {L("Slots")}, {L("Seats")},      {L("Creator")}};
+                               {L("Slots")}, {L("Seats")},      {L("Creator")}, {L("TurnLimit")}};
   for (int i = 1; i <= kMaxGamers; ++i) keys.push_back({L("Slot%1").arg(i)});
   for (int i = 1; i <= kMaxGamers + 1; ++i) keys.push_back({L("Seat%1").arg(i)});
   const std::vector<QString> v = ReadValuesFrom(bytes, L("Room"), KeySet(keys));
@@ -331,7 +461,7 @@ bool Room::FromFile(QByteArrayView bytes, qint64 now) {
     return false;
   seats_.clear();
   for (int i = 0; i < seatCount; ++i) {
-    const QStringList f = v[7 + kMaxGamers + static_cast<std::size_t>(i)].split(u',');
+    const QStringList f = v[8 + kMaxGamers + static_cast<std::size_t>(i)].split(u',');
     if (f.size() != 2) return false;
     const QByteArray token = QByteArray::fromHex(f[0].toLatin1());
     if (token.size() != 32) return false;
@@ -340,8 +470,8 @@ bool Room::FromFile(QByteArrayView bytes, qint64 now) {
   }
   slots_.clear();
   for (int i = 0; i < slotCount; ++i) {
-    const QStringList f = v[7 + static_cast<std::size_t>(i)].split(u',');
-    if (f.size() != 4) return false;
+    const QStringList f = v[8 + static_cast<std::size_t>(i)].split(u',');
+    if (f.size() != 4 && !(f.size() == 5 && f[4] == L("given"))) return false;
     Slot s;
     if (f[0] == L("me")) s.who = Who::Me;
     else if (f[0] == L("network")) s.who = Who::Network;
@@ -353,10 +483,20 @@ bool Room::FromFile(QByteArrayView bytes, qint64 now) {
         s.seat >= seatCount)
       return false;
     s.name = QString::fromUtf8(QByteArray::fromHex(f[3].toLatin1())).left(kMaxNameLength);
+    s.given = f.size() == 5 && s.who == Who::Network && s.seat >= 0;
     slots_.push_back(s);
   }
   owner_ = v[6].toInt(&ok1);
   if (!ok1 || owner_ < 0 || (seatCount > 0 && owner_ >= seatCount)) return false;
+  config_.turnLimit = 0;
+  if (!v[7].isEmpty()) {
+    const int limit = v[7].toInt(&ok1);
+    if (!ok1 || limit < kMinTurnLimit || limit > kMaxTurnLimit) return false;
+    config_.turnLimit = limit;
+  }
+  // The slots' first names, which a slot taken back gets again.
+  config_.slotConfigs.clear();
+  for (const Slot& s : slots_) config_.slotConfigs.push_back({s.who, s.level, s.name});
 
   if (phase == L("race")) {
     try {
@@ -368,6 +508,15 @@ bool Room::FromFile(QByteArrayView bytes, qint64 now) {
       options.xOn = config_.xOn;
       options.selTargOn = config_.selTargOn;
       StartLoadedRace(race_, *this, values, options);
+      // A slot whose player is seated is the player's again, even if the computer was making
+      // one move for it (its time had run out) when the room was kept.
+      for (std::size_t i = 0; i < slots_.size() && i + 1 < state_.Gamers.size(); ++i) {
+        const Slot& s = slots_[i];
+        if (s.who != Who::Computer && s.seat >= 0 &&
+            !seats_.at(static_cast<std::size_t>(s.seat)).computerTook)
+          state_.Gamers.at(i + 1).Computer = 0;
+      }
+      race_.PlayersChanged();
     } catch (const FileFailure&) {
       return false;
     }
@@ -448,6 +597,7 @@ void Room::SetThinkTimer(bool running) {
   if (!hub_.Limits().scripted) running ? think_.start() : think_.stop();
 }
 void Room::Tick(int timer) {
+  if (timer == 3) return LimitRanOut();
   if (timer < 0 || timer > 2 || !timerOn_[timer]) return;
   if (timer == 0) {
     timerOn_[0] = false;  // the pause runs once
@@ -589,6 +739,19 @@ void Hub::Text(Peer* peer, QByteArrayView frame) {
     case T::Key:
       conn.room->Key(conn.seat, m.slot, m.code);
       return;
+    case T::Place:
+      conn.room->Place(conn.seat, m.slot, m.x, m.y, m.confirm);
+      return;
+    case T::Give:
+    case T::TakeBack: {
+      const Room::SeatChange r = m.type == T::Give ? conn.room->Give(conn.seat, m.slot, m.to)
+                                                   : conn.room->TakeBack(conn.seat, m.slot);
+      if (r == Room::SeatChange::NotCreator)
+        return Fail(peer, kCloseForbidden, L("only the creator gives slots"));
+      if (r == Room::SeatChange::Started) return Fail(peer, kCloseOrder, L("the race has started"));
+      if (r == Room::SeatChange::Nothing) conn.room->SendSlots(peer);
+      return;
+    }
     case T::Leave:
       return Fail(peer, kCloseNormal, L("left"));
     case T::Ping:

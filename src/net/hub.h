@@ -54,6 +54,7 @@ class Room final : public QObject, public RaceWindowOps {
     int level = 0;
     QString name;
     int seat = -1;  // the seat that plays it, -1: none yet
+    bool given = false;  // a network slot the creator gave to a seat that plays another
   };
   struct Seat {
     QByteArray tokenHash;
@@ -85,10 +86,23 @@ class Room final : public QObject, public RaceWindowOps {
   void Detach(int seat, qint64 now);
   bool Start(int seat);  // false: not the creator (the caller closes the connection)
   void Key(int seat, int slot, int code);
+  // A click on a node while the start positions are placed (x, y in twips): the slot's cursor
+  // goes there as its keys would take it; `confirm` then places the slot there, as Enter does.
+  void Place(int seat, int slot, std::int64_t x, std::int64_t y, bool confirm);
+  // The creator gives a seat one more free network slot (`to`: a slot that seat plays), or
+  // takes a given slot back, before the race starts. Nothing: the room did not fit the wish
+  // (the slot taken meanwhile ...); the caller answers with the slots as they stand.
+  enum class SeatChange { Done, Nothing, NotCreator, Started };
+  SeatChange Give(int seat, int slot, int to);
+  SeatChange TakeBack(int seat, int slot);
+  // Sends a client the slots as they stand.
+  void SendSlots(Peer* peer) const;
+  // The turn time limit in seconds (0: none).
+  int TurnLimit() const { return config_.turnLimit; }
   void Sweep(qint64 now);  // reconnection windows that ran out
   bool Empty() const;      // nobody connected
   // A tick of one of the race window's timers (a script's hub): does nothing while that timer
-  // is stopped. 0 pause, 1 blink, 2 think.
+  // is stopped. 0 pause, 1 blink, 2 think, 3 the turn time limit (it runs out now).
   void Tick(int timer);
 
   // Sends a client the room as it stands: welcome, slots, the log.
@@ -140,6 +154,20 @@ class Room final : public QObject, public RaceWindowOps {
   QJsonObject SlotsJson() const;
   QByteArray TurnMessage() const;
   void SetComputer(int seat, bool computer);
+  void SendYours(int seat);
+  // The turn time limit: started for every turn a person is awaited for, stopped otherwise;
+  // once it ran out the computer makes that one move (level 2) and hands the slot back.
+  void UpdateLimit();
+  void LimitRanOut();
+  // What tells one awaited turn from the next: whose it is, the turns made, the placing.
+  struct TurnId {
+    int mover = 0;
+    std::size_t done = 0;
+    bool placed = false;
+    int curg = 0;
+    bool operator==(const TurnId&) const = default;
+  };
+  TurnId CurrentTurnId() const;
 
   Hub& hub_;
   QString id_;
@@ -159,6 +187,11 @@ class Room final : public QObject, public RaceWindowOps {
   qsizetype lastBlinkEnd_ = -1;
   QByteArray savedFile_;
   QByteArray lastTurn_;
+  QTimer limit_;
+  bool limitRunning_ = false;
+  qint64 limitDeadline_ = 0;  // on the hub's clock
+  TurnId limitTurn_;
+  int limitSlot_ = 0;  // the slot the computer moves for since its time ran out, 0: none
 };
 
 class Hub final : public QObject {

@@ -92,6 +92,13 @@ void ParseCreate(const QJsonObject& o, ClientMessage& m) {
     m.slotConfigs.push_back(c);
   }
   (void)mine;  // a room may be created by someone who only watches
+  const QJsonValue limit = o.value(QLatin1String("turnLimit"));
+  if (!limit.isUndefined()) {
+    m.turnLimit = static_cast<int>(Int(o, "turnLimit", 0, kMaxTurnLimit));
+    if (m.turnLimit != 0 && m.turnLimit < kMinTurnLimit)
+      throw Bad{kCloseMalformed, L("field \"turnLimit\" must be 0 or from %1 to %2")
+                                     .arg(kMinTurnLimit).arg(kMaxTurnLimit)};
+  }
   const QJsonValue options = o.value(QLatin1String("options"));
   if (!options.isUndefined()) {
     if (!options.isObject()) throw Bad{kCloseMalformed, L("field \"options\" must be an object")};
@@ -141,6 +148,20 @@ ClientMessage Parse(QByteArrayView frame) {
     m.id = Int(o, "id", 0, 2147483647);
   } else if (type == L("leave")) {
     m.type = ClientMessage::Type::Leave;
+  } else if (type == L("give")) {
+    m.type = ClientMessage::Type::Give;
+    m.slot = static_cast<int>(Int(o, "slot", 1, kMaxGamers));
+    m.to = static_cast<int>(Int(o, "to", 1, kMaxGamers));
+  } else if (type == L("takeback")) {
+    m.type = ClientMessage::Type::TakeBack;
+    m.slot = static_cast<int>(Int(o, "slot", 1, kMaxGamers));
+  } else if (type == L("place")) {
+    m.type = ClientMessage::Type::Place;
+    m.slot = static_cast<int>(Int(o, "slot", 1, kMaxGamers));
+    constexpr std::int64_t kMaxTwips = 1'000'000;  // beyond the largest board
+    m.x = Int(o, "x", 0, kMaxTwips);
+    m.y = Int(o, "y", 0, kMaxTwips);
+    m.confirm = Flag(o, "confirm", false);
   } else {
     throw Bad{kCloseUnknown, L("unknown message type")};
   }

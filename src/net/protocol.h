@@ -25,6 +25,9 @@ inline constexpr qsizetype kMaxNameLength = 20;
 // characters).
 inline constexpr int kSecretBytes = 16;
 inline constexpr int kRoomIdBytes = 8;
+// The turn time limit a room may have, in seconds (0: none).
+inline constexpr int kMinTurnLimit = 5;
+inline constexpr int kMaxTurnLimit = 3600;
 
 // Close codes of the protocol (RFC 6455 leaves 4000 to 4999 to applications).
 enum CloseCode : int {
@@ -48,7 +51,7 @@ enum CloseCode : int {
 // A message from a client, checked against the protocol. `error` is 0 for a valid message,
 // else the close code, with `reason` the close reason.
 struct ClientMessage {
-  enum class Type { Create, Join, Start, Key, Ping, Leave };
+  enum class Type { Create, Join, Start, Key, Ping, Leave, Give, TakeBack, Place };
   Type type = Type::Ping;
 
   // create
@@ -63,6 +66,8 @@ struct ClientMessage {
   std::vector<SlotConfig> slotConfigs;
   bool xOn = true, selTargOn = true, soundOn = true, magnitOn = true, advOn = false,
        manual = false, maxMap = false;
+  // Seconds a person has for a turn before the computer moves for them; 0: no limit.
+  int turnLimit = 0;
 
   // join (name also for create)
   QString room;
@@ -70,9 +75,14 @@ struct ClientMessage {
   QString seat;  // empty: a new seat
   QString name;
 
-  // key
+  // key, give, takeback, place
   int slot = 0;
   int code = 0;
+  // give: a slot the machine that gets `slot` already plays
+  int to = 0;
+  // place: the node clicked, in twips; confirm: the click confirms it (a double click)
+  std::int64_t x = 0, y = 0;
+  bool confirm = false;
 
   // ping
   qint64 id = 0;
