@@ -2,6 +2,7 @@
 // connection alone, changes no race), the keys that are dropped, the reconnection window, and a
 // room kept in its file across a restart.
 #include <memory>
+#include <set>
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -362,6 +363,293 @@ const RaceRow kRaceRows[] = {
     {"network_first", "nm", {'9'}, {'5', '9'}},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, HubRace, ::testing::ValuesIn(kRaceRows), ByName());
+
+}  // namespace
+}  // namespace shm::test
+
+namespace shm::test {
+namespace {
+
+// A message with one more field.
+QByteArray With(const QByteArray& message, const char* key, const QJsonValue& value) {
+  QJsonObject o = Json(message);
+  o.insert(L(key), value);
+  return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+// The creator gives a machine more slots and takes them back before the start; nobody else may,
+// and nobody may once the race runs.
+struct SeatStep {
+  bool fromJoiner;
+  QByteArray message;
+};
+struct SeatRow {
+  std::string name;
+  std::string who;
+  std::vector<SeatStep> steps;
+  int creatorClose;
+  int joinerClose;
+  std::vector<int> creatorYours;
+  std::vector<int> joinerYours;
+};
+class SeatSlots : public ::testing::TestWithParam<SeatRow> {};
+
+TEST_P(SeatSlots, OnlyTheCreatorBeforeTheStart) {
+  const SeatRow& row = GetParam();
+  Hub hub;
+  Joined j(hub, false, row.who);
+  for (const SeatStep& step : row.steps) (step.fromJoiner ? j.joiner : j.creator).Text(step.message);
+  EXPECT_EQ(j.creator.rec.closeCode, row.creatorClose) << j.creator.rec.closeReason.toStdString();
+  EXPECT_EQ(j.joiner.rec.closeCode, row.joinerClose) << j.joiner.rec.closeReason.toStdString();
+  EXPECT_EQ(j.creator.rec.Yours(), row.creatorYours);
+  EXPECT_EQ(j.joiner.rec.Yours(), row.joinerYours);
+  // The room agrees with what its clients were told.
+  for (std::size_t i = 0; i < j.r->Slots().size(); ++i) {
+    const int slot = static_cast<int>(i) + 1;
+    const int seat = j.r->Slots()[i].seat;
+    const bool creators = std::find(row.creatorYours.begin(), row.creatorYours.end(), slot) !=
+                          row.creatorYours.end();
+    const bool joiners = std::find(row.joinerYours.begin(), row.joinerYours.end(), slot) !=
+                         row.joinerYours.end();
+    EXPECT_EQ(seat, creators ? 0 : joiners ? 1 : -1) << "slot " << slot;
+  }
+  if (row.creatorClose < 0) {
+    // Every answer the creator had ends with the slots as they stand.
+    const QJsonArray list = j.creator.rec.slotsMsg.value(L("slots")).toArray();
+    for (const QJsonValue v : list) {
+      const int slot = v.toObject().value(L("slot")).toInt();
+      EXPECT_EQ(v.toObject().value(L("taken")).toBool(),
+                j.r->Slots().at(static_cast<std::size_t>(slot - 1)).seat >= 0);
+    }
+  }
+}
+
+QByteArray Give(int slot, int to) { return Msg("give", {{L("slot"), slot}, {L("to"), to}}); }
+QByteArray TakeBack(int slot) { return Msg("takeback", {{L("slot"), slot}}); }
+
+const SeatRow kSeatRows[] = {
+    {"give_a_free_slot", "mnn", {{false, Give(3, 2)}}, -1, -1, {1}, {2, 3}},
+    {"give_the_creator_one", "mnn", {{false, Give(3, 1)}}, -1, -1, {1, 3}, {2}},
+    {"give_two", "mnnn", {{false, Give(3, 2)}, {false, Give(4, 3)}}, -1, -1, {1}, {2, 3, 4}},
+    {"give_a_taken_slot", "mnn", {{false, Give(2, 1)}}, -1, -1, {1}, {2}},
+    {"give_a_computer_slot", "mn1", {{false, Give(3, 2)}}, -1, -1, {1}, {2}},
+    {"give_to_a_free_slot", "mnnn", {{false, Give(4, 3)}}, -1, -1, {1}, {2}},
+    {"give_to_itself", "mnn", {{false, Give(3, 3)}}, -1, -1, {1}, {2}},
+    {"take_back", "mnn", {{false, Give(3, 2)}, {false, TakeBack(3)}}, -1, -1, {1}, {2}},
+    {"take_back_a_joined_slot", "mnn", {{false, TakeBack(2)}}, -1, -1, {1}, {2}},
+    {"take_back_the_creators", "mnn", {{false, TakeBack(1)}}, -1, -1, {1}, {2}},
+    {"give_by_a_joiner", "mnn", {{true, Give(3, 2)}}, -1, net::kCloseForbidden, {1}, {2}},
+    {"take_back_by_a_joiner", "mnn", {{false, Give(3, 2)}, {true, TakeBack(3)}}, -1,
+     net::kCloseForbidden, {1}, {2, 3}},
+    {"give_after_the_start", "mnn", {{false, Msg("start")}, {false, Give(3, 2)}},
+     net::kCloseOrder, -1, {1}, {2}},
+    {"take_back_after_the_start", "mnn",
+     {{false, Give(3, 2)}, {false, Msg("start")}, {false, TakeBack(3)}}, net::kCloseOrder, -1,
+     {1}, {2, 3}},
+    {"give_slot_nine", "mnn", {{false, Give(9, 2)}}, net::kCloseMalformed, -1, {1}, {2}},
+    {"give_without_to", "mnn", {{false, Msg("give", {{L("slot"), 3}})}}, net::kCloseMalformed,
+     -1, {1}, {2}},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, SeatSlots, ::testing::ValuesIn(kSeatRows), ByName());
+
+// A machine given two slots steers both, each on its own turn, to the end of the race.
+TEST(Hub, OneMachinePlaysTwoSlots) {
+  Hub hub;
+  Joined j(hub, false, "mnn");
+  j.creator.Text(Give(3, 2));
+  ASSERT_EQ(j.joiner.rec.Yours(), (std::vector<int>{2, 3}));
+  FakePeer late(hub);
+  late.Text(j.JoinMsg());
+  EXPECT_EQ(late.rec.closeCode, net::kCloseFull);
+  j.creator.Autoplay({'5', '5', '9'});
+  j.joiner.Autoplay({'5', '5', '5', '5', '9'});
+  j.creator.Text(Msg("start"));
+  EXPECT_EQ(j.r->State().Gamers[3].Computer, 0);
+  ASSERT_TRUE(WaitFor([&] {
+    j.creator.Flush();
+    j.joiner.Flush();
+    return j.r->CurrentPhase() == Room::Phase::Over;
+  }, 60000));
+  // Slot 3 moved by the joiner's keys: no computer pressed one for it.
+  for (const QByteArray& op : j.creator.rec.ops)
+    EXPECT_NE(Json(op).value(L("op")).toString(), L("computerkey"));
+  EXPECT_EQ(j.creator.rec.ops, j.joiner.rec.ops);
+}
+
+// The turn time limit on a script's hub: nothing moves for a person until the limit runs out;
+// then the computer makes that one move and the slot is the person's again; a move made in
+// time gives the next turn its full time.
+struct LimitRow {
+  std::string name;
+  int limit;
+  bool keyInTime;           // slot 1 moves before the limit runs out
+  int computerMovedFor;     // the slot the computer pressed keys for, 0: none
+};
+class TurnLimit : public ::testing::TestWithParam<LimitRow> {};
+
+TEST_P(TurnLimit, TheComputerMovesOnlyWhenTheTimeRunsOut) {
+  const LimitRow& row = GetParam();
+  HubLimits limits;
+  limits.scripted = true;
+  limits.seed = 7;
+  Hub hub({}, limits);
+  FakePeer creator(hub), joiner(hub);
+  creator.Text(With(CreateMsg("mn"), "turnLimit", row.limit));
+  ASSERT_EQ(creator.rec.closeCode, -1);
+  const QString room = creator.rec.welcome.value(L("room")).toString();
+  joiner.Text(Msg("join", {{L("room"), room},
+                           {L("secret"), creator.rec.welcome.value(L("secret"))},
+                           {L("name"), L("Гость")}}));
+  creator.Text(Msg("start"));
+  Room* r = hub.FindRoom(room);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->TurnLimit(), row.limit);
+  EXPECT_EQ(creator.rec.turn.contains(L("leftMs")), row.limit > 0);
+  if (row.limit > 0) {
+    EXPECT_EQ(creator.rec.turn.value(L("leftMs")).toInt(), row.limit * 1000);
+  }
+  if (row.keyInTime) {
+    creator.Text(Msg("key", {{L("slot"), 1}, {L("code"), '5'}}));
+    r->Tick(0);  // the pause between turns
+    // The next turn has its whole time.
+    EXPECT_EQ(creator.rec.turn.value(L("slot")).toInt(), 2);
+    if (row.limit > 0) {
+      EXPECT_EQ(joiner.rec.turn.value(L("leftMs")).toInt(), row.limit * 1000);
+    }
+  }
+  const int awaited = creator.rec.turn.value(L("slot")).toInt();
+  r->Tick(3);
+  for (int i = 0; i < 10; ++i) r->Tick(2);
+  std::set<int> movedFor;
+  for (const QByteArray& op : creator.rec.ops) {
+    const QJsonObject o = Json(op);
+    if (o.value(L("op")).toString() == L("computerkey")) movedFor.insert(o.value(L("player")).toInt());
+  }
+  EXPECT_EQ(movedFor, row.computerMovedFor == 0 ? std::set<int>{} : std::set<int>{row.computerMovedFor});
+  EXPECT_EQ(r->State().Gamers[static_cast<std::size_t>(awaited)].Computer, 0);
+  EXPECT_EQ(creator.rec.ops, joiner.rec.ops);
+  EXPECT_EQ(r->CurrentPhase(), Room::Phase::Race);
+  EXPECT_EQ(r->State().Gamers[1].Computer + r->State().Gamers[2].Computer, 0);
+}
+
+const LimitRow kLimitRows[] = {
+    {"off_never_moves", 0, false, 0},
+    {"off_after_a_key", 0, true, 0},
+    {"on_moves_after_the_time", 30, false, 1},
+    {"a_key_in_time_resets", 30, true, 2},
+    {"shortest", 5, false, 1},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, TurnLimit, ::testing::ValuesIn(kLimitRows), ByName());
+
+// Turn limits "create" takes.
+struct LimitFieldRow {
+  std::string name;
+  QJsonValue limit;
+  int code;
+};
+class TurnLimitField : public ::testing::TestWithParam<LimitFieldRow> {};
+
+TEST_P(TurnLimitField, CreateChecksIt) {
+  const LimitFieldRow& row = GetParam();
+  const net::ClientMessage m = net::ParseClientMessage(With(CreateMsg("mn"), "turnLimit", row.limit));
+  EXPECT_EQ(m.error, row.code) << m.reason.toStdString();
+}
+
+const LimitFieldRow kLimitFieldRows[] = {
+    {"off", 0, 0},
+    {"five", 5, 0},
+    {"an_hour", 3600, 0},
+    {"four", 4, net::kCloseMalformed},
+    {"over_an_hour", 3601, net::kCloseMalformed},
+    {"negative", -30, net::kCloseMalformed},
+    {"fraction", 30.5, net::kCloseMalformed},
+    {"text", L("30"), net::kCloseMalformed},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, TurnLimitField, ::testing::ValuesIn(kLimitFieldRows), ByName());
+
+// A click on a node while placing: the cursor goes there, and a confirming click places the
+// slot there; only for the slot awaited, by its own machine, on nodes.
+struct PlaceRow {
+  std::string name;
+  bool fromJoiner;
+  int slot;
+  int x, y;
+  bool confirm;
+  bool moved;   // the cursor went to the node
+  bool placed;  // slot 1 stands there
+};
+class PlaceClick : public ::testing::TestWithParam<PlaceRow> {};
+
+TEST_P(PlaceClick, MovesAndPlacesTheAwaitedSlot) {
+  const PlaceRow& row = GetParam();
+  Hub hub;
+  FakePeer creator(hub), joiner(hub);
+  QJsonObject create = Json(CreateMsg("mn"));
+  create.insert(L("options"), QJsonObject{{L("sound"), false}, {L("manual"), true}});
+  creator.Text(QJsonDocument(create).toJson(QJsonDocument::Compact));
+  const QString room = creator.rec.welcome.value(L("room")).toString();
+  joiner.Text(Msg("join", {{L("room"), room},
+                           {L("secret"), creator.rec.welcome.value(L("secret"))},
+                           {L("name"), L("Гость")}}));
+  creator.Text(Msg("start"));
+  Room* r = hub.FindRoom(room);
+  ASSERT_TRUE(creator.rec.turn.value(L("placing")).toBool());
+  ASSERT_EQ(creator.rec.turn.value(L("slot")).toInt(), 1);
+  const std::size_t before = creator.rec.ops.size();
+  (row.fromJoiner ? joiner : creator)
+      .Text(Msg("place", {{L("slot"), row.slot}, {L("x"), row.x}, {L("y"), row.y},
+                          {L("confirm"), row.confirm}}));
+  EXPECT_EQ(creator.rec.closeCode, -1);
+  EXPECT_EQ(joiner.rec.closeCode, -1);
+  bool moved = false;
+  for (std::size_t i = before; i < creator.rec.ops.size(); ++i) {
+    const QJsonObject o = Json(creator.rec.ops[i]);
+    if (o.value(L("op")).toString() == L("movecursor"))
+      moved = o.value(L("left")).toInt() == row.x - 150 && o.value(L("top")).toInt() == row.y - 150;
+  }
+  EXPECT_EQ(moved, row.moved);
+  const Gamer& g = r->State().Gamers[1];
+  EXPECT_EQ(g.CX == row.x && g.CY == row.y, row.placed);
+  EXPECT_EQ(creator.rec.turn.value(L("slot")).toInt(), row.placed ? 2 : 1);
+}
+
+const PlaceRow kPlaceRows[] = {
+    {"moves_the_cursor", false, 1, 1200, 900, false, true, false},
+    {"a_double_click_places", false, 1, 1200, 900, true, true, true},
+    {"between_nodes", false, 1, 1250, 900, true, false, false},
+    {"beyond_the_board", false, 1, 300000, 900, true, false, false},
+    {"another_machines_slot", true, 1, 1200, 900, true, false, false},
+    {"not_its_turn", true, 2, 1200, 900, true, false, false},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, PlaceClick, ::testing::ValuesIn(kPlaceRows), ByName());
+
+// A restarted server keeps the room's turn limit and the slots the creator gave.
+TEST(Hub, TurnLimitAndGivenSlotsSurviveARestart) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QString room, secret, seat;
+  {
+    Hub hub(dir.path());
+    FakePeer creator(hub), joiner(hub);
+    creator.Text(With(CreateMsg("mnn"), "turnLimit", 60));
+    room = creator.rec.welcome.value(L("room")).toString();
+    secret = creator.rec.welcome.value(L("secret")).toString();
+    joiner.Text(Msg("join", {{L("room"), room}, {L("secret"), secret}, {L("name"), L("Гость")}}));
+    seat = joiner.rec.welcome.value(L("seat")).toString();
+    creator.Text(Give(3, 2));
+  }
+  Hub hub(dir.path());
+  ASSERT_EQ(hub.Restore(), 1);
+  Room* r = hub.FindRoom(room);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->TurnLimit(), 60);
+  EXPECT_TRUE(r->Slots()[2].given);
+  FakePeer back(hub);
+  back.Text(Msg("join", {{L("room"), room}, {L("secret"), secret}, {L("seat"), seat},
+                         {L("name"), L("Гость")}}));
+  EXPECT_EQ(back.rec.Yours(), (std::vector<int>{2, 3}));
+  EXPECT_EQ(back.rec.turn.value(L("limitMs")).toInt(), 60000);
+}
 
 }  // namespace
 }  // namespace shm::test

@@ -91,6 +91,7 @@ class Recorder {
     const QString type = m.value(L("type")).toString();
     if (type == L("op")) ops.push_back(message);
     else if (type == L("welcome")) welcome = m;
+    else if (type == L("yours")) welcome.insert(L("yours"), m.value(L("slots")));
     else if (type == L("slots")) slotsMsg = m;
     else if (type == L("turn")) {
       turn = m;
