@@ -355,6 +355,7 @@ QJsonObject Room::SlotsJson() const {
                                   : QString::fromStdString(state_.Gamers.at(i + 1).Name)},
                   {L("taken"), s.seat >= 0}};
     if (s.who == Who::Computer) o.insert(L("level"), s.level);
+    if (s.given) o.insert(L("given"), true);
     if (s.seat >= 0) {
       const Seat& seat = seats_.at(static_cast<std::size_t>(s.seat));
       o.insert(L("connected"), seat.peer != nullptr);

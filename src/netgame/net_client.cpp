@@ -34,6 +34,56 @@ NetRaceClient::NetRaceClient(RaceWindowHost& window, QObject* parent)
   socket_.setParent(this);  // reachable as the client's child (the tests drop it)
   clock_.start();
   connect(&socket_, &QWebSocket::disconnected, this, &NetRaceClient::QueueBroken);
+  countdown_ = new QTimer(this);
+  countdown_->setInterval(250);
+  connect(countdown_, &QTimer::timeout, this, &NetRaceClient::ShowTimeLeft);
+}
+
+void NetRaceClient::Send(const QByteArray& message) {
+  socket_.sendTextMessage(QString::fromUtf8(message));
+}
+
+bool NetRaceClient::Place(std::int64_t x, std::int64_t y, bool twice) {
+  const bool ours = std::find(yours_.begin(), yours_.end(), turnSlot_) != yours_.end();
+  if (!welcomed_ || !waiting_ || !placing_ || !ours || x < 0 || y < 0) {
+    ++dropped_;
+    return false;
+  }
+  Send(net::Encode("place", QJsonObject{{L("slot"), turnSlot_},
+                                        {L("x"), static_cast<double>(x)},
+                                        {L("y"), static_cast<double>(y)},
+                                        {L("confirm"), twice}}));
+  return true;
+}
+
+void NetRaceClient::Give(int slot, int to) {
+  if (welcomed_ && creator_) Send(net::Encode("give", QJsonObject{{L("slot"), slot}, {L("to"), to}}));
+}
+
+void NetRaceClient::TakeBack(int slot) {
+  if (welcomed_ && creator_) Send(net::Encode("takeback", QJsonObject{{L("slot"), slot}}));
+}
+
+qint64 NetRaceClient::TimeLeftMs() const {
+  if (deadline_ < 0) return -1;
+  return std::max<qint64>(0, deadline_ - clock_.elapsed());
+}
+
+QString NetRaceClient::TimeLeftText() const {
+  const qint64 left = TimeLeftMs();
+  if (left < 0) return {};
+  // Whole seconds, rounded up: "0" only once the time is out.
+  return tr("на ход осталось %1 с").arg((left + 999) / 1000);
+}
+
+// The time left of a timed turn goes after the window's caption, on every machine alike.
+void NetRaceClient::ShowTimeLeft() {
+  frmMain* w = window_.Window();
+  if (deadline_ < 0) countdown_->stop();
+  if (w == nullptr) return;
+  const QString left = TimeLeftText();
+  const QString title = left.isEmpty() ? caption_ : tr("%1 — %2").arg(caption_, left);
+  if (w->windowTitle() != title) w->setWindowTitle(title);
 }
 
 void NetRaceClient::QueueBroken() {
@@ -158,9 +208,26 @@ void NetRaceClient::OnText(const QString& text) {
     slots_ = o.value(L("slots")).toArray();
     // A seat may be given slots after its welcome (the creator's, as the race begins).
     emit slotsChanged();
+  } else if (type == L("yours")) {
+    yours_.clear();
+    for (const QJsonValue v : o.value(L("slots")).toArray()) {
+      const int slot = v.toInt();
+      if (slot >= 1 && slot <= kMaxGamers) yours_.push_back(slot);
+    }
+    emit slotsChanged();
   } else if (type == L("turn")) {
     turnSlot_ = std::clamp(o.value(L("slot")).toInt(), 0, kMaxGamers);
     waiting_ = o.value(L("waiting")).toBool();
+    placing_ = o.value(L("placing")).toBool();
+    limitMs_ = std::clamp(o.value(L("limitMs")).toInt(), 0, net::kMaxTurnLimit * 1000);
+    const QJsonValue left = o.value(L("leftMs"));
+    if (left.isDouble() && limitMs_ > 0) {
+      deadline_ = clock_.elapsed() + std::clamp<qint64>(left.toInteger(), 0, limitMs_);
+      countdown_->start();
+    } else {
+      deadline_ = -1;
+    }
+    ShowTimeLeft();
     emit turnChanged();
   } else if (type == L("op")) {
     OnOp(o);
@@ -177,6 +244,10 @@ void NetRaceClient::OnOp(const QJsonObject& message) {
   if (op == L("open") || op == L("clear")) boardW_ = boardH_ = 0;
   if (!net::ApplyOp(message, window_)) return;
   if (op == L("open")) HookWindow();
+  if (op == L("caption") && window_.Window() != nullptr) {
+    caption_ = window_.Window()->windowTitle();
+    ShowTimeLeft();
+  }
   // The picture's size follows what is drawn on it: the grid comes first and spans the board.
   if (op == L("line")) {
     GrowBoard(std::max(message.value(L("x1")).toInteger(), message.value(L("x2")).toInteger()),
@@ -201,6 +272,11 @@ void NetRaceClient::HookWindow() {
   // before leaving instead of a race that ends.
   QObject::disconnect(w, &frmMain::closeBoxPressed, &window_, nullptr);
   connect(w, &frmMain::keyCode, this, [this](int code) { Key(code); });
+  // The window's own placement by the mouse is for a race it runs: here a click goes to the
+  // room, which moves the cursor for every machine.
+  QObject::disconnect(w, &frmMain::placementClick, &window_, nullptr);
+  connect(w, &frmMain::placementClick, this,
+          [this](std::int64_t x, std::int64_t y, bool twice) { Place(x, y, twice); });
   connect(w, &frmMain::closeBoxPressed, this, &NetRaceClient::leaveAsked);
   // Menu entries that act on a race of this machine have nothing to act on here.
   for (QAction* a : {w->UndoAction(), w->RedoAction()})

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QObject>
+#include <QTimer>
 #include <QString>
 #include <QUrl>
 #include <QWebSocket>
@@ -38,6 +39,13 @@ class NetRaceClient final : public QObject {
   // A key pressed on this machine. Sent when the slot to move is one of this machine's and the
   // race takes its key now; any other key is dropped, as a key in the pause is. True: sent.
   bool Key(int code);
+  // A click on the node (x, y) (twips) while this machine's slot is placed: the cursor goes
+  // there, and `twice` (a double click) places the slot there. True: sent.
+  bool Place(std::int64_t x, std::int64_t y, bool twice);
+  // The creator gives the machine that plays slot `to` the free network slot `slot` too, or
+  // takes a given slot back, before the race starts.
+  void Give(int slot, int to);
+  void TakeBack(int slot);
 
   bool Welcomed() const { return welcomed_; }
   bool Creator() const { return creator_; }
@@ -49,6 +57,13 @@ class NetRaceClient final : public QObject {
   const QJsonArray& Slots() const { return slots_; }
   int TurnSlot() const { return turnSlot_; }
   bool Waiting() const { return waiting_; }
+  bool Placing() const { return placing_; }
+  // The room's turn time limit in ms (0: none), and what is left of the awaited turn's time
+  // (-1: no turn is timed now).
+  int TurnLimitMs() const { return limitMs_; }
+  qint64 TimeLeftMs() const;
+  // The time left as the race window's caption shows it: empty while no turn is timed.
+  QString TimeLeftText() const;
   // Keys dropped on this machine (not this machine's slot, not its turn).
   int DroppedKeys() const { return dropped_; }
   RaceWindowHost& Window() { return window_; }
@@ -73,6 +88,8 @@ class NetRaceClient final : public QObject {
   bool TryRejoin();
   void QueueBroken();
   void GrowBoard(std::int64_t x, std::int64_t y);
+  void ShowTimeLeft();
+  void Send(const QByteArray& message);
 
   RaceWindowHost& window_;
   QWebSocket socket_;
@@ -85,6 +102,11 @@ class NetRaceClient final : public QObject {
   QJsonArray slots_;
   int turnSlot_ = 0;
   bool waiting_ = false;
+  bool placing_ = false;
+  int limitMs_ = 0;
+  qint64 deadline_ = -1;  // ms of the clock when the timed turn's time runs out, -1: none
+  QTimer* countdown_ = nullptr;
+  QString caption_;  // the caption the room gave the window
   int dropped_ = 0;
   std::int64_t boardW_ = 0, boardH_ = 0;
   QUrl url_;

@@ -1,6 +1,8 @@
 #include "netgame/net_game.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QSpinBox>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
@@ -22,6 +24,7 @@
 
 #include "net/hub.h"
 #include "net/server.h"
+#include "platform/preferences.h"
 #include "windows/frm_options.h"
 
 namespace shm {
@@ -89,7 +92,43 @@ NetGame::~NetGame() {
   hub_.reset();
 }
 
-void NetGame::SetPreferences(Preferences* preferences) { window_.SetPreferences(preferences); }
+void NetGame::SetPreferences(Preferences* preferences) {
+  window_.SetPreferences(preferences);
+  preferences_ = preferences;
+  if (preferences_) {
+    const int limit = preferences_->Int(prefkeys::NetTurnLimit(), 0, 0, net::kMaxTurnLimit);
+    turnLimit_ = std::find(std::begin(kTurnLimits), std::end(kTurnLimits), limit) !=
+                         std::end(kTurnLimits) ? limit : 0;
+  }
+}
+
+void NetGame::SetTurnLimit(int seconds) {
+  if (std::find(std::begin(kTurnLimits), std::end(kTurnLimits), seconds) == std::end(kTurnLimits))
+    return;
+  turnLimit_ = seconds;
+  if (preferences_) {
+    preferences_->SetValue(prefkeys::NetTurnLimit(), seconds);
+    preferences_->Sync();
+  }
+}
+
+QComboBox* NetGame::TurnLimitBox(QWidget* parent) const {
+  auto* box = new QComboBox(parent);
+  box->setObjectName(L("netTurnLimit"));
+  for (const int seconds : kTurnLimits) {
+    box->addItem(seconds == 0 ? tr("без ограничения") : tr("%1 с").arg(seconds), seconds);
+    if (seconds == turnLimit_) box->setCurrentIndex(box->count() - 1);
+  }
+  return box;
+}
+
+void NetGame::GiveSlot(int slot, int to) {
+  if (client_) client_->Give(slot, to);
+}
+
+void NetGame::TakeBackSlot(int slot) {
+  if (client_) client_->TakeBack(slot);
+}
 
 // ---------------------------------------------------------------- making and joining rooms
 
@@ -124,11 +163,13 @@ QByteArray NetGame::CreateMessage(QString& error) const {
                             {L("sound"), s.soundOn},   {L("field"), s.magnitOn},
                             {L("remarks"), s.advOn},   {L("manual"), s.manual},
                             {L("largest"), s.maxMap}};
-  return net::Encode("create", {{L("name"), creator.isEmpty() ? tr("Хозяин") : creator},
-                                {L("columns"), std::clamp<int>(s.columns, 4, 200)},
-                                {L("rows"), std::clamp<int>(s.rows, 4, 200)},
-                                {L("slots"), slotList},
-                                {L("options"), options}});
+  QJsonObject create{{L("name"), creator.isEmpty() ? tr("Хозяин") : creator},
+                     {L("columns"), std::clamp<int>(s.columns, 4, 200)},
+                     {L("rows"), std::clamp<int>(s.rows, 4, 200)},
+                     {L("slots"), slotList},
+                     {L("options"), options}};
+  if (turnLimit_ > 0) create.insert(L("turnLimit"), turnLimit_);
+  return net::Encode("create", create);
 }
 
 bool NetGame::Host(const QHostAddress& address, quint16 port, QString& error) {
@@ -222,6 +263,7 @@ void NetGame::Connect(const net::Invitation& where, const QByteArray& hello) {
   });
   connect(c, &NetRaceClient::slotsChanged, this, [this] {
     UpdateLobby();
+    ShowJoinedNames();
     if (client_ && client_->Phase() != L("lobby") && lobby_) lobby_->hide();
     // The race window stands in for the options window while the race runs.
     if (client_ && client_->Phase() == L("race")) options_.ShowOptions(false);
@@ -286,6 +328,38 @@ void NetGame::ShowLobby() {
     lobbySlots_->setObjectName(L("lobbySlots"));
     lobbySlots_->setTextFormat(Qt::PlainText);
     layout->addWidget(lobbySlots_);
+    // The creator may give a machine that has joined more slots, and take them back.
+    lobbySeats_ = new QWidget(d);
+    auto* seats = new QFormLayout(lobbySeats_);
+    seats->setContentsMargins(0, 0, 0, 0);
+    auto* giveRow = new QHBoxLayout;
+    lobbyGiveSlot_ = new QComboBox(lobbySeats_);
+    lobbyGiveSlot_->setObjectName(L("lobbyGiveSlot"));
+    lobbyGiveTo_ = new QComboBox(lobbySeats_);
+    lobbyGiveTo_->setObjectName(L("lobbyGiveTo"));
+    auto* give = new QPushButton(tr("Отдать"), lobbySeats_);
+    give->setObjectName(L("lobbyGive"));
+    giveRow->addWidget(lobbyGiveSlot_);
+    giveRow->addWidget(new QLabel(tr("тому, кто играет за"), lobbySeats_));
+    giveRow->addWidget(lobbyGiveTo_);
+    giveRow->addWidget(give);
+    seats->addRow(tr("Свободное место:"), giveRow);
+    auto* takeRow = new QHBoxLayout;
+    lobbyTakeSlot_ = new QComboBox(lobbySeats_);
+    lobbyTakeSlot_->setObjectName(L("lobbyTakeSlot"));
+    auto* take = new QPushButton(tr("Забрать"), lobbySeats_);
+    take->setObjectName(L("lobbyTakeBack"));
+    takeRow->addWidget(lobbyTakeSlot_);
+    takeRow->addWidget(take);
+    seats->addRow(tr("Отданное место:"), takeRow);
+    layout->addWidget(lobbySeats_);
+    connect(give, &QPushButton::clicked, this, [this] {
+      if (lobbyGiveSlot_->currentIndex() >= 0 && lobbyGiveTo_->currentIndex() >= 0)
+        GiveSlot(lobbyGiveSlot_->currentData().toInt(), lobbyGiveTo_->currentData().toInt());
+    });
+    connect(take, &QPushButton::clicked, this, [this] {
+      if (lobbyTakeSlot_->currentIndex() >= 0) TakeBackSlot(lobbyTakeSlot_->currentData().toInt());
+    });
     auto* buttons = new QHBoxLayout;
     lobbyStart_ = new QPushButton(tr("Начать гонку"), d);
     lobbyStart_->setObjectName(L("lobbyStart"));
@@ -335,6 +409,66 @@ void NetGame::UpdateLobby() {
                  .arg(s.value(L("name")).toString(), state, mine ? tr(" (вы)") : QString());
   }
   lobbySlots_->setText(lines.join(QLatin1Char('\n')));
+
+  // The creator's choices of slots to give and to take back, as the room stands.
+  lobbySeats_->setVisible(client_->Creator() && client_->Phase() == L("lobby"));
+  const auto fill = [](QComboBox* box, const std::vector<std::pair<int, QString>>& items) {
+    const QVariant chosen = box->currentData();
+    box->clear();
+    for (const auto& [slot, text] : items) box->addItem(text, slot);
+    const int again = box->findData(chosen);
+    if (again >= 0) box->setCurrentIndex(again);
+  };
+  std::vector<std::pair<int, QString>> free, players, given;
+  for (const QJsonValue v : client_->Slots()) {
+    const QJsonObject s = v.toObject();
+    const int slot = s.value(L("slot")).toInt();
+    const QString text = tr("%1. %2").arg(slot).arg(s.value(L("name")).toString());
+    const bool network = s.value(L("who")).toString() == L("network");
+    const bool taken = s.value(L("taken")).toBool();
+    if (network && !taken) free.emplace_back(slot, text);
+    if (taken && s.value(L("connected")).toBool() && !s.value(L("given")).toBool())
+      players.emplace_back(slot, text);
+    if (s.value(L("given")).toBool()) given.emplace_back(slot, text);
+  }
+  fill(lobbyGiveSlot_, free);
+  fill(lobbyGiveTo_, players);
+  fill(lobbyTakeSlot_, given);
+}
+
+void NetGame::ShowJoinedNames() {
+  if (!client_ || !Hosting() || client_->Phase() != L("lobby")) return RestoreNames();
+  for (const QJsonValue v : client_->Slots()) {
+    const QJsonObject s = v.toObject();
+    const int k = s.value(L("slot")).toInt() - 1;
+    if (k < 0 || k >= kMaxGamers) continue;
+    const WhoPlaysBox* who = options_.WhoPlays(k);
+    auto* box = options_.findChild<QLineEdit*>(L("txt_%1").arg(k));
+    if (who == nullptr || !who->IsNetwork() || box == nullptr) continue;
+    auto& saved = savedNames_[static_cast<std::size_t>(k)];
+    if (!saved) saved = box->text();
+    QString text;
+    if (!s.value(L("taken")).toBool())
+      text = tr("(свободно)");
+    else if (!s.value(L("connected")).toBool())
+      text = tr("%1 (отошёл)").arg(s.value(L("name")).toString());
+    else
+      text = s.value(L("name")).toString();
+    box->setReadOnly(true);
+    if (box->text() != text) box->setText(text);
+  }
+}
+
+void NetGame::RestoreNames() {
+  for (int k = 0; k < kMaxGamers; ++k) {
+    auto& saved = savedNames_[static_cast<std::size_t>(k)];
+    if (!saved) continue;
+    if (auto* box = options_.findChild<QLineEdit*>(L("txt_%1").arg(k))) {
+      box->setText(*saved);
+      box->setReadOnly(false);
+    }
+    saved.reset();
+  }
 }
 
 // ---------------------------------------------------------------- the end
@@ -372,6 +506,7 @@ void NetGame::OnEnded(int code, const QString& reason) {
 void NetGame::Finish() {
   if (finishing_) return;
   finishing_ = true;
+  RestoreNames();
   if (lobby_) lobby_->hide();
   window_.CloseWindow();
   // Not from inside the client's own signal: it goes once the event loop comes back.
@@ -399,21 +534,46 @@ void NetGame::Finish() {
 // ---------------------------------------------------------------- the menu's dialogs
 
 void NetGame::HostFromMenu() {
-  bool ok = false;
-  const int port = QInputDialog::getInt(&options_, tr("Создать сетевую гонку"),
-                                        tr("Порт, на котором игра ждёт друзей:"), 7797, 1, 65535, 1, &ok);
-  if (!ok) return;
+  QDialog d(&options_);
+  d.setObjectName(L("netHostDialog"));
+  d.setWindowTitle(tr("Создать сетевую гонку"));
+  auto* form = new QFormLayout(&d);
+  auto* portBox = new QSpinBox(&d);
+  portBox->setObjectName(L("netPort"));
+  portBox->setRange(1, 65535);
+  portBox->setValue(7797);
+  QComboBox* limit = TurnLimitBox(&d);
+  form->addRow(tr("Порт, на котором игра ждёт друзей:"), portBox);
+  form->addRow(tr("Время на ход:"), limit);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+  form->addRow(buttons);
+  connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+  if (d.exec() != QDialog::Accepted) return;
+  SetTurnLimit(limit->currentData().toInt());
+  const int port = portBox->value();
   QString error;
   if (!Host(QHostAddress(QHostAddress::Any), static_cast<quint16>(port), error))
     boxes_.Message(error.toStdString(), Icon::Exclamation, Buttons::Ok, std::string());
 }
 
 void NetGame::ServerFromMenu() {
-  bool ok = false;
-  const QString where = QInputDialog::getText(&options_, tr("Создать гонку на сервере"),
-                                              tr("Сервер (ХОСТ:ПОРТ):"), QLineEdit::Normal,
-                                              QString(), &ok);
-  if (!ok) return;
+  QDialog d(&options_);
+  d.setObjectName(L("netServerDialog"));
+  d.setWindowTitle(tr("Создать гонку на сервере"));
+  auto* form = new QFormLayout(&d);
+  auto* server = new QLineEdit(&d);
+  server->setObjectName(L("netServerAddress"));
+  QComboBox* limit = TurnLimitBox(&d);
+  form->addRow(tr("Сервер (ХОСТ:ПОРТ):"), server);
+  form->addRow(tr("Время на ход:"), limit);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+  form->addRow(buttons);
+  connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+  if (d.exec() != QDialog::Accepted) return;
+  SetTurnLimit(limit->currentData().toInt());
+  const QString where = server->text();
   QString error;
   if (!CreateOnServer(where, error))
     boxes_.Message(error.toStdString(), Icon::Exclamation, Buttons::Ok, std::string());

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <memory>
+#include <array>
 #include <optional>
 
 #include "net/protocol.h"
@@ -15,6 +16,7 @@
 
 class QAction;
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -56,6 +58,17 @@ class NetGame final : public QObject {
   bool Join(const QString& invitation, const QString& name, QString& error);
   // The creator starts the race.
   void StartRace();
+  // The turn time limits a network race may have, in seconds (0: none).
+  static constexpr int kTurnLimits[] = {0, 15, 30, 60, 120};
+  // The limit of the races this machine creates; kept in the preferences.
+  int TurnLimit() const { return turnLimit_; }
+  void SetTurnLimit(int seconds);
+  // The turn limit's choices for a dialog, the current one chosen.
+  QComboBox* TurnLimitBox(QWidget* parent) const;
+  // The creator gives the machine that plays slot `to` the free network slot `slot` too, or
+  // takes a given one back (the lobby's buttons).
+  void GiveSlot(int slot, int to);
+  void TakeBackSlot(int slot);
   // Leaves the network race (the host's leaving ends it for everyone).
   void Leave();
 
@@ -82,6 +95,10 @@ class NetGame final : public QObject {
   void Connect(const net::Invitation& where, const QByteArray& hello);
   void ShowLobby();
   void UpdateLobby();
+  // While the host waits, the options window's name boxes of network slots show who has
+  // joined them; afterwards they get their own names back.
+  void ShowJoinedNames();
+  void RestoreNames();
   void OnEnded(int code, const QString& reason);
   void AskLeave();
   void Finish();
@@ -99,6 +116,14 @@ class NetGame final : public QObject {
   QLineEdit* lobbyLink_ = nullptr;
   QLabel* lobbySlots_ = nullptr;
   QPushButton* lobbyStart_ = nullptr;
+  QWidget* lobbySeats_ = nullptr;
+  QComboBox* lobbyGiveSlot_ = nullptr;
+  QComboBox* lobbyGiveTo_ = nullptr;
+  QComboBox* lobbyTakeSlot_ = nullptr;
+  Preferences* preferences_ = nullptr;
+  int turnLimit_ = 0;
+  // The name boxes' own texts while they show who has joined.
+  std::array<std::optional<QString>, kMaxGamers> savedNames_;
   QAction* host_ = nullptr;
   QAction* server_ = nullptr;
   QAction* join_ = nullptr;

@@ -27,6 +27,8 @@ inline QString DangerMarks() { return QStringLiteral("board/dangerMarks"); }
 inline QString WhoPlays(int index) { return QStringLiteral("players/computer%1").arg(index + 1); }
 // The language the players chose in the menus ("ru", "en"); none: the system's.
 inline QString Language() { return QStringLiteral("ui/language"); }
+// The turn time limit of the network races this machine creates, in seconds (0: none).
+inline QString NetTurnLimit() { return QStringLiteral("network/turnLimit"); }
 }  // namespace prefkeys
 
 // Preferences that race.cfg does not hold (the last folder of the file dialogs, the board's

@@ -12,8 +12,14 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QWebSocket>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+
+#include "platform/preferences.h"
+#include "windows/board_view.h"
 
 #include "engine/race.h"
 #include "engine/recording_window.h"
@@ -69,6 +75,47 @@ bool HostJoinStart(Machine& a, Machine& b) {
   return QTest::qWaitFor([&a, &b] { return TurnOf(a, 1) && TurnOf(b, 1); }, kLong);
 }
 
+// `a` hosts a race of `count` slots on a small board: slot 1 is Аня's, the others wait for
+// players over the network; `b` joins.
+bool HostAndJoin(Machine& a, Machine& b, int count, bool manual = false) {
+  a.options.ChooseCountButton(count - 2);
+  const char* const names[] = {"Аня", "Друг", "Третий", "Четвёртый"};
+  for (int k = 0; k < count; ++k) {
+    a.options.SetNameBox(k, Q(names[k]));
+    if (k > 0) a.options.WhoPlays(k)->SetLevel(WhoPlaysBox::kNetwork);
+  }
+  a.options.findChild<QLineEdit*>(Q("txtW"))->setText(Q("12"));
+  a.options.findChild<QLineEdit*>(Q("txtH"))->setText(Q("10"));
+  a.options.findChild<QCheckBox*>(Q("chkManual"))->setChecked(manual);
+  QString error;
+  if (!a.net.Host(QHostAddress(QHostAddress::LocalHost), 0, error)) return false;
+  if (!QTest::qWaitFor([&a] { return a.net.CurrentInvitation().has_value(); }, kLong)) return false;
+  if (!b.net.Join(net::InvitationText(*a.net.CurrentInvitation()), Q("Боря"), error)) return false;
+  return QTest::qWaitFor([&a, &b] {
+    return b.Client()->Welcomed() &&
+           a.options.findChild<QLineEdit*>(Q("txt_1"))->text() == Q("Боря");
+  }, kLong);
+}
+
+// A point of a machine's board, from twips.
+QPoint BoardPoint(Machine& m, std::int64_t x, std::int64_t y) {
+  const BoardView* board = m.Window()->Board();
+  return {static_cast<int>(std::lround(board->Scale().X(static_cast<double>(x)))),
+          static_cast<int>(std::lround(board->Scale().Y(static_cast<double>(y))))};
+}
+
+// A click on the centre of the target frame of a machine's board: key 5, by the mouse.
+void ClickFrameCentre(Machine& m) {
+  BoardView* board = m.Window()->Board();
+  const BoardView::TargLine& top = board->Targ()[2];
+  QTest::mouseClick(board->viewport(), Qt::LeftButton, {},
+                    BoardPoint(m, top.x1 + 300, top.y1 + 300));
+}
+
+QString NameBoxText(Machine& m, int k) {
+  return m.options.findChild<QLineEdit*>(Q("txt_%1").arg(k))->text();
+}
+
 QList<QMessageBox*> RaceMessages(Machine& m) {
   return m.options.findChildren<QMessageBox*>(Q("netRaceMessage"));
 }
@@ -93,6 +140,11 @@ class NetGameTest : public QObject {
   void joinDialogFromALink();
   void createOnAServerRefusesABadAddress_data();
   void createOnAServerRefusesABadAddress();
+  void theHostGivesAJoinedMachineASecondSlot();
+  void optionsNameBoxesShowWhoHasJoined();
+  void aJoinedMachinePlacesAndSteersByMouse();
+  void aTurnLimitShowsTheTimeAndTheComputerMovesWhenItRunsOut();
+  void theTurnLimitIsKeptInThePreferences();
 };
 
 void NetGameTest::whoPlaysNetworkChoice_data() {
@@ -455,6 +507,176 @@ void NetGameTest::createOnAServerRefusesABadAddress() {
   QVERIFY(!a.net.CreateOnServer(where, error));
   QVERIFY(error.contains(Q("ХОСТ:ПОРТ")));
   QVERIFY(a.Client() == nullptr);
+}
+
+// The lobby's choices give the joined machine the third slot and take it back; the machine then
+// steers both its slots, each on its turn.
+void NetGameTest::theHostGivesAJoinedMachineASecondSlot() {
+  Machine a;
+  Machine b;
+  QVERIFY(HostAndJoin(a, b, 3));
+  QDialog* lobby = a.net.Lobby();
+  auto* giveSlot = lobby->findChild<QComboBox*>(Q("lobbyGiveSlot"));
+  auto* giveTo = lobby->findChild<QComboBox*>(Q("lobbyGiveTo"));
+  auto* takeSlot = lobby->findChild<QComboBox*>(Q("lobbyTakeSlot"));
+  QVERIFY(giveSlot->isVisibleTo(lobby));
+  QCOMPARE(giveSlot->count(), 1);
+  QCOMPARE(giveSlot->currentData().toInt(), 3);
+  QCOMPARE(giveTo->count(), 2);  // Аня's slot and Боря's
+  QCOMPARE(takeSlot->count(), 0);
+  // The joined machine has no such choices.
+  QVERIFY(b.net.Lobby() != nullptr);
+  QVERIFY(!b.net.Lobby()->findChild<QComboBox*>(Q("lobbyGiveSlot"))->isVisibleTo(b.net.Lobby()));
+
+  giveTo->setCurrentIndex(giveTo->findData(2));
+  QTest::mouseClick(lobby->findChild<QPushButton*>(Q("lobbyGive")), Qt::LeftButton);
+  QTRY_COMPARE_WITH_TIMEOUT(b.Client()->Yours(), (std::vector<int>{2, 3}), kLong);
+  QTRY_COMPARE_WITH_TIMEOUT(takeSlot->count(), 1, kLong);
+  QCOMPARE(giveSlot->count(), 0);
+  QTRY_COMPARE_WITH_TIMEOUT(NameBoxText(a, 2), Q("Боря"), kLong);
+
+  QTest::mouseClick(lobby->findChild<QPushButton*>(Q("lobbyTakeBack")), Qt::LeftButton);
+  QTRY_COMPARE_WITH_TIMEOUT(b.Client()->Yours(), std::vector<int>{2}, kLong);
+  QTRY_COMPARE_WITH_TIMEOUT(NameBoxText(a, 2), Q("(свободно)"), kLong);
+
+  giveTo->setCurrentIndex(giveTo->findData(2));
+  QTest::mouseClick(lobby->findChild<QPushButton*>(Q("lobbyGive")), Qt::LeftButton);
+  QTRY_COMPARE_WITH_TIMEOUT(b.Client()->Yours(), (std::vector<int>{2, 3}), kLong);
+
+  a.net.StartRace();
+  QTRY_VERIFY_WITH_TIMEOUT(TurnOf(a, 1) && TurnOf(b, 1), kLong);
+  QVERIFY(!lobby->isVisible());
+  QTest::keyClick(a.Window(), Qt::Key_5);
+  QTRY_VERIFY_WITH_TIMEOUT(TurnOf(b, 2), kLong);
+  // The host's key in the friend's turn stays on the host's machine.
+  const int dropped = a.Client()->DroppedKeys();
+  QTest::keyClick(a.Window(), Qt::Key_5);
+  QCOMPARE(a.Client()->DroppedKeys(), dropped + 1);
+  QTest::keyClick(b.Window(), Qt::Key_5);
+  QTRY_VERIFY_WITH_TIMEOUT(TurnOf(b, 3), kLong);
+  QCOMPARE(b.Client()->DroppedKeys(), 0);
+  QTest::keyClick(b.Window(), Qt::Key_5);
+  QTRY_VERIFY_WITH_TIMEOUT(TurnOf(a, 1), kLong);
+}
+
+// While the host waits, the name boxes of the network slots show who has joined; the host's own
+// slot and a machine that joined keep theirs, and leaving brings the names back.
+void NetGameTest::optionsNameBoxesShowWhoHasJoined() {
+  Machine a;
+  Machine b;
+  b.options.SetNameBox(1, Q("Вася"));
+  b.options.WhoPlays(1)->SetLevel(WhoPlaysBox::kNetwork);
+  QVERIFY(HostAndJoin(a, b, 3));
+  QCOMPARE(NameBoxText(a, 0), Q("Аня"));
+  QCOMPARE(NameBoxText(a, 1), Q("Боря"));
+  QCOMPARE(NameBoxText(a, 2), Q("(свободно)"));
+  QVERIFY(a.options.findChild<QLineEdit*>(Q("txt_1"))->isReadOnly());
+  QVERIFY(!a.options.findChild<QLineEdit*>(Q("txt_0"))->isReadOnly());
+  // The machine that joined shows its own options as they were.
+  QCOMPARE(NameBoxText(b, 1), Q("Вася"));
+  QVERIFY(!b.options.findChild<QLineEdit*>(Q("txt_1"))->isReadOnly());
+
+  // The friend's connection drops: the slot is kept for them, shown as away.
+  b.Client()->findChild<QWebSocket*>()->abort();
+  QTRY_COMPARE_WITH_TIMEOUT(NameBoxText(a, 1), Q("Боря (отошёл)"), kLong);
+  QTRY_COMPARE_WITH_TIMEOUT(NameBoxText(a, 1), Q("Боря"), kLong);  // joined again
+
+  a.net.Leave();
+  QCOMPARE(NameBoxText(a, 1), Q("Друг"));
+  QCOMPARE(NameBoxText(a, 2), Q("Третий"));
+  QVERIFY(!a.options.findChild<QLineEdit*>(Q("txt_1"))->isReadOnly());
+  QCOMPARE(a.options.ChosenRaceSettings().names[1], std::string("Друг"));
+}
+
+// The joined machine places its player and steers by the mouse; so does the host; the other
+// machine follows every click.
+void NetGameTest::aJoinedMachinePlacesAndSteersByMouse() {
+  Machine a;
+  Machine b;
+  QVERIFY(HostAndJoin(a, b, 2, true));
+  a.net.StartRace();
+  QTRY_VERIFY_WITH_TIMEOUT(TurnOf(a, 1) && TurnOf(b, 1) && b.Client()->Placing(), kLong);
+  QTRY_VERIFY_WITH_TIMEOUT(a.Window()->Board()->CursorVisible() && b.Window()->Board()->CursorVisible(),
+                           kLong);
+
+  // Not its turn: the joined machine's click goes nowhere.
+  const int dropped = b.Client()->DroppedKeys();
+  QTest::mouseClick(b.Window()->Board()->viewport(), Qt::LeftButton, {}, BoardPoint(b, 1500, 900));
+  QCOMPARE(b.Client()->DroppedKeys(), dropped + 1);
+
+  // The host places slot 1 with a double click.
+  QTest::mouseDClick(a.Window()->Board()->viewport(), Qt::LeftButton, {}, BoardPoint(a, 600, 600));
+  QTRY_VERIFY_WITH_TIMEOUT(TurnOf(b, 2) && b.Client()->Placing(), kLong);
+
+  // The friend moves the cursor with a click: both boards show it there.
+  QTest::mouseClick(b.Window()->Board()->viewport(), Qt::LeftButton, {}, BoardPoint(b, 1500, 900));
+  QTRY_COMPARE_WITH_TIMEOUT(a.Window()->Board()->CursorCorner(), QPoint(1350, 750), kLong);
+  QTRY_COMPARE_WITH_TIMEOUT(b.Window()->Board()->CursorCorner(), QPoint(1350, 750), kLong);
+  QVERIFY(TurnOf(b, 2));
+  // A double click places slot 2 there: the race begins with slot 1.
+  QTest::mouseDClick(b.Window()->Board()->viewport(), Qt::LeftButton, {}, BoardPoint(b, 1500, 900));
+  QTRY_VERIFY_WITH_TIMEOUT(TurnOf(a, 1) && !a.Client()->Placing(), kLong);
+  QTRY_VERIFY_WITH_TIMEOUT(!b.Window()->Board()->CursorVisible(), kLong);
+  QTRY_VERIFY_WITH_TIMEOUT(a.Window()->Board()->TargVisible(), kLong);
+
+  // Steering by the mouse: a click on the frame's centre node on each machine, in turn.
+  ClickFrameCentre(a);
+  QTRY_VERIFY_WITH_TIMEOUT(TurnOf(b, 2), kLong);
+  QTRY_VERIFY_WITH_TIMEOUT(b.Window()->Board()->TargVisible(), kLong);
+  const int droppedBefore = a.Client()->DroppedKeys();
+  ClickFrameCentre(a);  // not the host's turn
+  QCOMPARE(a.Client()->DroppedKeys(), droppedBefore + 1);
+  ClickFrameCentre(b);
+  QTRY_VERIFY_WITH_TIMEOUT(TurnOf(a, 1), kLong);
+  // Both machines drew the same board.
+  QTRY_COMPARE_WITH_TIMEOUT(a.Window()->Board()->MoveMark(), b.Window()->Board()->MoveMark(), kLong);
+  QCOMPARE(a.Window()->Board()->Targ()[2].x1, b.Window()->Board()->Targ()[2].x1);
+}
+
+// With a turn time limit every machine shows the time left after the caption; a turn nobody
+// plays is moved by the computer once the time is up, and the next turn has its full time.
+void NetGameTest::aTurnLimitShowsTheTimeAndTheComputerMovesWhenItRunsOut() {
+  Machine a;
+  Machine b;
+  a.net.SetTurnLimit(15);
+  QVERIFY(HostJoinStart(a, b));
+  QCOMPARE(a.Client()->TurnLimitMs(), 15000);
+  QTRY_VERIFY_WITH_TIMEOUT(a.Window()->windowTitle().contains(Q("на ход осталось 15 с")), kLong);
+  QTRY_VERIFY_WITH_TIMEOUT(b.Window()->windowTitle().contains(Q("на ход осталось")), kLong);
+  QTRY_VERIFY_WITH_TIMEOUT(a.Window()->windowTitle().contains(Q("на ход осталось 13 с")), kLong);
+  // Nobody presses a key for slot 1: after its 15 seconds the computer moves for it.
+  QTRY_VERIFY_WITH_TIMEOUT(TurnOf(b, 2), 25000);
+  QVERIFY(b.Client()->TimeLeftMs() > 10000);
+  // The friend moves in time; slot 1 is Аня's again and gets its whole time.
+  QTest::keyClick(b.Window(), Qt::Key_5);
+  QTRY_VERIFY_WITH_TIMEOUT(TurnOf(a, 1), kLong);
+  QVERIFY(a.Client()->TimeLeftMs() > 10000);
+  QTest::keyClick(a.Window(), Qt::Key_5);
+  QTRY_VERIFY_WITH_TIMEOUT(TurnOf(b, 2), kLong);
+}
+
+void NetGameTest::theTurnLimitIsKeptInThePreferences() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString file = dir.filePath(Q("prefs.ini"));
+  {
+    Preferences prefs(file);
+    Machine a;
+    a.net.SetPreferences(&prefs);
+    QCOMPARE(a.net.TurnLimit(), 0);
+    std::unique_ptr<QComboBox> box(a.net.TurnLimitBox(nullptr));
+    QCOMPARE(box->count(), 5);
+    QCOMPARE(box->currentText(), Q("без ограничения"));
+    a.net.SetTurnLimit(60);
+    a.net.SetTurnLimit(7);  // not one of the choices: nothing changes
+    QCOMPARE(a.net.TurnLimit(), 60);
+  }
+  Preferences prefs(file);
+  Machine a;
+  a.net.SetPreferences(&prefs);
+  QCOMPARE(a.net.TurnLimit(), 60);
+  std::unique_ptr<QComboBox> box(a.net.TurnLimitBox(nullptr));
+  QCOMPARE(box->currentData().toInt(), 60);
 }
 
 }  // namespace shm::test
