@@ -170,6 +170,61 @@ Arguments:
         <source>Ваше имя:</source>
         <translation>Your name:</translation>
     </message>
+    <message>
+        <source>без ограничения</source>
+        <translation>no limit</translation>
+    </message>
+    <message>
+        <source>%1 с</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>Отдать</source>
+        <translation>Give</translation>
+    </message>
+    <message>
+        <source>тому, кто играет за</source>
+        <translation>to the player of</translation>
+    </message>
+    <message>
+        <source>Свободное место:</source>
+        <translation>Free slot:</translation>
+    </message>
+    <message>
+        <source>Забрать</source>
+        <translation>Take back</translation>
+    </message>
+    <message>
+        <source>Отданное место:</source>
+        <translation>Given slot:</translation>
+    </message>
+    <message>
+        <source>%1. %2</source>
+        <translation>%1. %2</translation>
+    </message>
+    <message>
+        <source>(свободно)</source>
+        <translation>(free)</translation>
+    </message>
+    <message>
+        <source>%1 (отошёл)</source>
+        <translation>%1 (away)</translation>
+    </message>
+    <message>
+        <source>Время на ход:</source>
+        <translation>Time for a turn:</translation>
+    </message>
+</context>
+<context>
+    <name>NetRaceClient</name>
+    <message>
+        <source>на ход осталось %1 с</source>
+        <translation>%1 s left for the turn</translation>
+    </message>
+    <message>
+        <source>%1 — %2</source>
+        <translation>%1 — %2</translation>
+    </message>
 </context>
 <context>
     <name>RaceWindowHost</name>

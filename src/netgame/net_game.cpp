@@ -437,7 +437,7 @@ void NetGame::UpdateLobby() {
 }
 
 void NetGame::ShowJoinedNames() {
-  if (!client_ || !Hosting() || client_->Phase() != L("lobby")) return RestoreNames();
+  if (!client_ || !client_->Creator() || client_->Phase() != L("lobby")) return RestoreNames();
   for (const QJsonValue v : client_->Slots()) {
     const QJsonObject s = v.toObject();
     const int k = s.value(L("slot")).toInt() - 1;
