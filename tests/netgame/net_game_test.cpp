@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QWebSocket>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -143,6 +144,8 @@ class NetGameTest : public QObject {
   void theHostGivesAJoinedMachineASecondSlot();
   void optionsNameBoxesShowWhoHasJoined();
   void aJoinedMachinePlacesAndSteersByMouse();
+  void aJoinedMachineSteersEveryWay_data();
+  void aJoinedMachineSteersEveryWay();
   void aTurnLimitShowsTheTimeAndTheComputerMovesWhenItRunsOut();
   void theTurnLimitIsKeptInThePreferences();
 };
@@ -631,6 +634,51 @@ void NetGameTest::aJoinedMachinePlacesAndSteersByMouse() {
   // Both machines drew the same board.
   QTRY_COMPARE_WITH_TIMEOUT(a.Window()->Board()->MoveMark(), b.Window()->Board()->MoveMark(), kLong);
   QCOMPARE(a.Window()->Board()->Targ()[2].x1, b.Window()->Board()->Targ()[2].x1);
+}
+
+// Every way of steering a move up works on the joined machine: the digit, the keypad with and
+// without NumLock, the arrow, and a click on the frame's node above its centre. The next frame
+// of slot 2 then stands two nodes higher on both machines.
+void NetGameTest::aJoinedMachineSteersEveryWay_data() {
+  QTest::addColumn<int>("key");  // 0: the mouse
+  QTest::addColumn<int>("modifiers");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("digit") << int(Qt::Key_8) << int(Qt::NoModifier) << Q("8");
+  QTest::newRow("keypad with NumLock") << int(Qt::Key_8) << int(Qt::KeypadModifier) << Q("8");
+  QTest::newRow("keypad without NumLock") << int(Qt::Key_Up) << int(Qt::KeypadModifier) << QString();
+  QTest::newRow("arrow") << int(Qt::Key_Up) << int(Qt::NoModifier) << QString();
+  QTest::newRow("mouse") << 0 << int(Qt::NoModifier) << QString();
+}
+
+void NetGameTest::aJoinedMachineSteersEveryWay() {
+  QFETCH(int, key);
+  QFETCH(int, modifiers);
+  QFETCH(QString, text);
+  Machine a;
+  Machine b;
+  QVERIFY(HostJoinStart(a, b));
+  QTest::keyClick(a.Window(), Qt::Key_5);
+  QTRY_VERIFY_WITH_TIMEOUT(TurnOf(b, 2) && b.Window()->Board()->TargVisible(), kLong);
+  const BoardView::TargLine before = b.Window()->Board()->Targ()[2];
+  if (key == 0) {
+    BoardView* board = b.Window()->Board();
+    QTest::mouseClick(board->viewport(), Qt::LeftButton, {},
+                      BoardPoint(b, before.x1 + 300, before.y1));
+  } else {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::KeyboardModifiers(modifiers), text);
+    QApplication::sendEvent(b.Window(), &press);
+    QApplication::sendEvent(b.Window(), &release);
+  }
+  QTRY_VERIFY_WITH_TIMEOUT(TurnOf(a, 1), kLong);
+  QTest::keyClick(a.Window(), Qt::Key_5);
+  QTRY_VERIFY_WITH_TIMEOUT(TurnOf(b, 2) && b.Window()->Board()->TargVisible(), kLong);
+  for (Machine* m : {&a, &b}) {
+    QTRY_VERIFY_WITH_TIMEOUT(m->Window()->Board()->TargVisible(), kLong);
+    const BoardView::TargLine after = m->Window()->Board()->Targ()[2];
+    QCOMPARE(after.x1, before.x1);
+    QCOMPARE(after.y1, before.y1 - 600);
+  }
 }
 
 // With a turn time limit every machine shows the time left after the caption; a turn nobody
