@@ -214,6 +214,10 @@ Arguments:
         <source>Время на ход:</source>
         <translation>Time for a turn:</translation>
     </message>
+    <message>
+        <source>Время на ход: %1 с</source>
+        <translation>Time for a turn: %1 s</translation>
+    </message>
 </context>
 <context>
     <name>NetRaceClient</name>

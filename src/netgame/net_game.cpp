@@ -280,6 +280,9 @@ void NetGame::Connect(const net::Invitation& where, const QByteArray& hello) {
     box->setObjectName(L("netRaceMessage"));
     box->show();
   });
+  connect(c, &NetRaceClient::turnChanged, this, [this] {
+    if (client_ && client_->Phase() == L("lobby")) UpdateLobby();
+  });
   connect(c, &NetRaceClient::leaveAsked, this, &NetGame::AskLeave);
   connect(c, &NetRaceClient::ended, this, &NetGame::OnEnded);
   c->Open(QUrl(net::InvitationUrl(where)), hello);
@@ -408,6 +411,8 @@ void NetGame::UpdateLobby() {
                  .arg(slot)
                  .arg(s.value(L("name")).toString(), state, mine ? tr(" (вы)") : QString());
   }
+  if (client_->TurnLimitMs() > 0)
+    lines << tr("Время на ход: %1 с").arg(client_->TurnLimitMs() / 1000);
   lobbySlots_->setText(lines.join(QLatin1Char('\n')));
 
   // The creator's choices of slots to give and to take back, as the room stands.

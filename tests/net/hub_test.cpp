@@ -651,5 +651,37 @@ TEST(Hub, TurnLimitAndGivenSlotsSurviveARestart) {
   EXPECT_EQ(back.rec.turn.value(L("limitMs")).toInt(), 60000);
 }
 
+// The room is kept while the computer makes a move for a slot whose time ran out: after a
+// restart the slot is its player's again.
+TEST(Hub, ASlotTheComputerMovedForIsItsPlayersAfterARestart) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  HubLimits limits;
+  limits.scripted = true;
+  QString room;
+  {
+    Hub hub(dir.path(), limits);
+    FakePeer creator(hub), joiner(hub);
+    creator.Text(With(CreateMsg("mn"), "turnLimit", 15));
+    room = creator.rec.welcome.value(L("room")).toString();
+    joiner.Text(Msg("join", {{L("room"), room},
+                             {L("secret"), creator.rec.welcome.value(L("secret"))},
+                             {L("name"), L("Гость")}}));
+    creator.Text(Msg("start"));
+    Room* r = hub.FindRoom(room);
+    ASSERT_NE(r, nullptr);
+    r->Tick(3);
+    ASSERT_EQ(r->State().Gamers[1].Computer, 2);  // the computer is about to move for slot 1
+  }
+  Hub hub(dir.path(), limits);
+  ASSERT_EQ(hub.Restore(), 1);
+  Room* r = hub.FindRoom(room);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->CurrentPhase(), Room::Phase::Race);
+  EXPECT_EQ(r->State().Gamers[1].Computer, 0);
+  EXPECT_EQ(r->State().Gamers[2].Computer, 0);
+  EXPECT_EQ(r->TurnLimit(), 15);
+}
+
 }  // namespace
 }  // namespace shm::test

@@ -689,6 +689,7 @@ void NetGameTest::aTurnLimitShowsTheTimeAndTheComputerMovesWhenItRunsOut() {
   a.net.SetTurnLimit(15);
   QVERIFY(HostJoinStart(a, b));
   QCOMPARE(a.Client()->TurnLimitMs(), 15000);
+  QVERIFY(b.net.Lobby()->findChild<QLabel*>(Q("lobbySlots"))->text().contains(Q("Время на ход: 15 с")));
   QTRY_VERIFY_WITH_TIMEOUT(a.Window()->windowTitle().contains(Q("на ход осталось 15 с")), kLong);
   QTRY_VERIFY_WITH_TIMEOUT(b.Window()->windowTitle().contains(Q("на ход осталось")), kLong);
   QTRY_VERIFY_WITH_TIMEOUT(a.Window()->windowTitle().contains(Q("на ход осталось 13 с")), kLong);
