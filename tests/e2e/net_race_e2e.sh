@@ -104,11 +104,17 @@ on 1 mousemove --window "$options" 206 314 click 1
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 # The context menu's first entry, "Создать сетевую гонку...", asks for the port.
 ask=
-for _ in 1 2 3 4 5; do
+# A menu that did not open in time is asked for again, but only once the port's dialog has had
+# time to show: a second click while it shows would answer it.
+for _ in 1 2 3; do
   on 1 mousemove --window "$options" 250 20 click 3
   sleep 0.5
   on 1 key Down Return
-  ask=$(for _ in $(seq 1 20); do windows_of 1 '^Создать сетевую гонку$'; sleep 0.1; done | head -n 1)
+  for _ in $(seq 1 50); do
+    ask=$(windows_of 1 '^Создать сетевую гонку$' | head -n 1)
+    [ -n "$ask" ] && break
+    sleep 0.1
+  done
   [ -n "$ask" ] && break
 done
 [ -n "$ask" ] || fail "the host's context menu did not offer to host a race"
