@@ -72,9 +72,14 @@ Server::~Server() {
 bool Server::UseTls(const QString& certFile, const QString& keyFile, QString& error) {
   QFile cert(certFile);
   QFile key(keyFile);
-  if (!cert.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly)) {
-    error = QStringLiteral("cannot read the certificate or the key");
-    return false;
+  // The file that failed is named: an administrator sees which path to mend.
+  for (QFile* file : {&cert, &key}) {
+    if (!file->open(QIODevice::ReadOnly)) {
+      error = QStringLiteral("cannot read the %1 %2: %3")
+                  .arg(file == &cert ? QStringLiteral("certificate") : QStringLiteral("key"),
+                       file->fileName(), file->errorString());
+      return false;
+    }
   }
   const QList<QSslCertificate> chain = QSslCertificate::fromData(cert.readAll(), QSsl::Pem);
   const QSslKey sslKey(key.readAll(), QSsl::Rsa, QSsl::Pem);

@@ -7,17 +7,27 @@ wrong secret and a missing room get the same refusal, a key for another slot is 
 a message that is not JSON closes only its own connection.
 
 Usage: protocol_client.py ws://127.0.0.1:PORT
+       protocol_client.py wss://127.0.0.1:PORT CERT.pem   (trusts that certificate alone)
 """
 import asyncio
 import json
 import sys
 
 import os
+import ssl
 
 import websockets
 
 V = 1
 DEBUG = bool(os.environ.get("PROTOCOL_DEBUG"))
+
+
+# The TLS context of wss:// URLs: set from the command line, trusting one certificate only.
+TLS = None
+
+
+def connect(url):
+    return websockets.connect(url, ssl=TLS) if url.startswith("wss:") else websockets.connect(url)
 
 
 def msg(type_, **fields):
@@ -48,7 +58,7 @@ class Session:
 
 
 async def refused(url, **join):
-    async with websockets.connect(url) as ws:
+    async with connect(url) as ws:
         await ws.send(msg("join", **join))
         try:
             await asyncio.wait_for(ws.recv(), 5)
@@ -58,7 +68,7 @@ async def refused(url, **join):
 
 
 async def play(url):
-    async with websockets.connect(url) as a_ws:
+    async with connect(url) as a_ws:
         a = Session(a_ws)
         await a_ws.send(msg("create", name="Аня", columns=22, rows=19,
                             slots=[{"who": "me", "name": "Аня"},
@@ -76,7 +86,7 @@ async def play(url):
         assert wrong == missing == (4004, "refused"), (wrong, missing)
 
         # Not JSON: that connection alone is closed, with 4000.
-        async with websockets.connect(url) as bad:
+        async with connect(url) as bad:
             await bad.send("{not json")
             try:
                 await asyncio.wait_for(bad.recv(), 5)
@@ -84,7 +94,7 @@ async def play(url):
             except websockets.ConnectionClosed as closed:
                 assert closed.code == 4000, closed.code
 
-        async with websockets.connect(url) as b_ws:
+        async with connect(url) as b_ws:
             b = Session(b_ws)
             await b_ws.send(msg("join", room=room, secret=secret, name="Боря"))
             welcome_b = await b.recv()
@@ -120,4 +130,6 @@ async def play(url):
 
 
 if __name__ == "__main__":
+    if len(sys.argv) > 2:
+        TLS = ssl.create_default_context(ssl.Purpose.SERVER_AUTH, cafile=sys.argv[2])
     asyncio.run(asyncio.wait_for(play(sys.argv[1]), 120))
