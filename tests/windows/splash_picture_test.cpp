@@ -2,6 +2,8 @@
 // picture shows exactly what the splash's controls show, and the controls take over from it
 // without a pixel changing; a picture is refused where the controls would look different, and
 // its bytes are read only when they are exactly a picture.
+// Clicks go through the window as the window system's do, so the press picks its control there.
+#define QTEST_QPA_MOUSE_HANDLING
 #include <QApplication>
 #include <QBackingStore>
 #include <QLabel>
@@ -68,6 +70,8 @@ class SplashPictureTest : public QObject {
   void gameStartsWithThePictureWhereThereIsOne();
   void pictureRefusedWhereTheLookDiffers();
   void pictureSplashHandsOver();
+  void pictureSplashClickedBeforeItsControls_data();
+  void pictureSplashClickedBeforeItsControls();
   void bytesRoundTrip();
   void bytesRefused_data();
   void bytesRefused();
@@ -151,6 +155,65 @@ void SplashPictureTest::pictureSplashHandsOver() {
   QVERIFY(!splash->isVisible());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QVERIFY(alive.isNull());  // closed for good
+}
+
+void SplashPictureTest::pictureSplashClickedBeforeItsControls_data() {
+  QTest::addColumn<QString>("target");  // a control's name; "" for the splash's own margin
+  QTest::addColumn<bool>("handsOver");
+  QTest::newRow("frame's background") << "Frame1" << true;
+  QTest::newRow("product name") << "lblProductName" << false;
+  QTest::newRow("version") << "lblVersion" << false;
+  QTest::newRow("warning") << "lblWarning" << false;
+  QTest::newRow("logo") << "imgLogo" << false;
+  QTest::newRow("margin outside the frame") << "" << false;
+}
+
+// The first click on a splash still shown as its picture means what it means on the controls.
+void SplashPictureTest::pictureSplashClickedBeforeItsControls() {
+  QFETCH(QString, target);
+  QFETCH(bool, handsOver);
+  if (!RatioHasPicture()) QSKIP("no picture is made for this ratio");
+  // Where the target lies, from a splash built with its controls.
+  QPoint at;
+  {
+    frmSplash controls;
+    auto* frame = controls.findChild<ClickFrame*>(QStringLiteral("Frame1"));
+    QVERIFY(frame != nullptr);
+    if (target.isEmpty()) {
+      at = QPoint(frame->x() / 2, controls.height() / 2);
+      QVERIFY(controls.childAt(at) == nullptr);
+    } else if (target == QLatin1String("Frame1")) {
+      const QPoint bare(frame->width() - 12, 12);
+      QVERIFY(frame->childAt(bare) == nullptr);
+      at = frame->mapTo(&controls, bare);
+    } else {
+      auto* control = controls.findChild<QWidget*>(target);
+      QVERIFY(control != nullptr);
+      at = control->mapTo(&controls, control->rect().center());
+    }
+  }
+
+  auto* splash = new frmSplash(frmSplash::Prepared(Ratio()));
+  QPointer<frmSplash> alive = splash;
+  QSignalSpy handOver(splash, &frmSplash::handOver);
+  splash->show();
+  QVERIFY(QTest::qWaitForWindowExposed(splash));
+  QVERIFY(!splash->HasControls());
+  QTest::mouseClick(splash, Qt::LeftButton, Qt::NoModifier, at);
+  QCOMPARE(handOver.count(), handsOver ? 1 : 0);
+  if (handsOver) {
+    QVERIFY(alive.isNull() || !alive->isVisible());  // closed for good
+    return;
+  }
+  QVERIFY(alive != nullptr);
+  QVERIFY(splash->HasControls());
+  QVERIFY(splash->isVisible());
+  QVERIFY(splash->Timer()->isActive());
+  // The next click on the background closes it as on any splash.
+  auto* frame = splash->findChild<ClickFrame*>(QStringLiteral("Frame1"));
+  QTest::mouseClick(frame, Qt::LeftButton, Qt::NoModifier, QPoint(frame->width() - 12, 12));
+  QCOMPARE(handOver.count(), 1);
+  delete alive.data();
 }
 
 void SplashPictureTest::bytesRoundTrip() {
