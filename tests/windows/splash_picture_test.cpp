@@ -6,6 +6,7 @@
 #define QTEST_QPA_MOUSE_HANDLING
 #include <QApplication>
 #include <QBackingStore>
+#include <QIcon>
 #include <QLabel>
 #include <QPalette>
 #include <QPointer>
@@ -72,6 +73,8 @@ class SplashPictureTest : public QObject {
   void pictureSplashHandsOver();
   void pictureSplashClickedBeforeItsControls_data();
   void pictureSplashClickedBeforeItsControls();
+  void gameIconDrawnAheadOfTime_data();
+  void gameIconDrawnAheadOfTime();
   void bytesRoundTrip();
   void bytesRefused_data();
   void bytesRefused();
@@ -214,6 +217,29 @@ void SplashPictureTest::pictureSplashClickedBeforeItsControls() {
   QTest::mouseClick(frame, Qt::LeftButton, Qt::NoModifier, QPoint(frame->width() - 12, 12));
   QCOMPARE(handOver.count(), 1);
   delete alive.data();
+}
+
+void SplashPictureTest::gameIconDrawnAheadOfTime_data() {
+  QTest::addColumn<int>("size");
+  for (const int size : {16, 32, 64, 128}) QTest::addRow("%d pixels", size) << size;
+}
+
+// The window icon the window system is given (its pixels as ARGB, as the xcb platform sends
+// them) is the SVG's, whether drawn ahead of time or now; at ratio 1 it comes from the pictures.
+void SplashPictureTest::gameIconDrawnAheadOfTime() {
+  QFETCH(int, size);
+  const QIcon icon = GameIcon();
+  const QIcon svg(QStringLiteral(":/images/icon.svg"));
+  if (qFuzzyCompare(Ratio(), 1.0)) {
+    QCOMPARE(icon.availableSizes(),
+             (QList<QSize>{QSize(16, 16), QSize(32, 32), QSize(64, 64), QSize(128, 128)}));
+  } else {
+    QVERIFY(icon.availableSizes().isEmpty());  // drawn from the SVG at whatever size is asked
+  }
+  const QImage given = icon.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32);
+  const QImage drawn = svg.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32);
+  QCOMPARE(given.size(), QSize(size, size) * Ratio());
+  QCOMPARE(FirstDifference(given, drawn), QString());
 }
 
 void SplashPictureTest::bytesRoundTrip() {
