@@ -16,7 +16,6 @@
 #include "platform/random_source.h"
 #include "platform/translation.h"
 #include "platform/victory_sound.h"
-#include "netgame/net_game.h"
 #include "players/computer_players.h"
 #include "windows/design_widgets.h"
 #include "windows/frm_options.h"
@@ -81,7 +80,7 @@ struct Game {
   shm::RaceWindowHost host;
   shm::Race race;
   shm::frmOptions options;
-  shm::NetGame net{options, messages, clipboard, sound, random};
+  shm::NetGameLoader net{options, messages, clipboard, sound, random};
 
  private:
   QString raceFile_;
