@@ -1,6 +1,5 @@
 #include "app/start.h"
 
-#include <cstdio>
 #include <optional>
 
 #include <QCommandLineParser>
@@ -260,7 +259,7 @@ NetGamePart* NetGameLoader::Load() {
   const auto make = reinterpret_cast<MakeNetGamePart>(library_.resolve(kMakeNetGamePart));
   if (make == nullptr) {
     failed_ = true;
-    std::fprintf(stderr, "shmyakalki: no network races: %s\n", qUtf8Printable(library_.errorString()));
+    qWarning("shmyakalki: no network races: %s", qUtf8Printable(library_.errorString()));
     return nullptr;
   }
   part_.reset(make(options_, boxes_, clipboard_, sound_, random_));

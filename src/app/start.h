@@ -85,8 +85,8 @@ class NetGameLoader final : public QObject {
 
   void SetPreferences(Preferences* preferences);
   void OpenJoinDialog(const QString& invitation);
-  // NetGame, made now if it was not yet; null where the module cannot be loaded (said on the
-  // standard error).
+  // NetGame, made now if it was not yet; null where the module cannot be loaded (said as a
+  // warning, as for the sound module).
   NetGamePart* Load();
 
   bool eventFilter(QObject* watched, QEvent* event) override;
