@@ -1,5 +1,6 @@
 // Шмякалки: the one place where the real objects are built and wired together.
 
+#include <QAccessible>
 #include <QApplication>
 #include <cstdio>
 #include <memory>
@@ -15,8 +16,8 @@
 #include "platform/random_source.h"
 #include "platform/translation.h"
 #include "platform/victory_sound.h"
-#include "netgame/net_game.h"
 #include "players/computer_players.h"
+#include "windows/design_widgets.h"
 #include "windows/frm_options.h"
 #include "windows/frm_splash.h"
 #include "windows/race_window_host.h"
@@ -79,7 +80,7 @@ struct Game {
   shm::RaceWindowHost host;
   shm::Race race;
   shm::frmOptions options;
-  shm::NetGame net{options, messages, clipboard, sound, random};
+  shm::NetGameLoader net{options, messages, clipboard, sound, random};
 
  private:
   QString raceFile_;
@@ -120,7 +121,10 @@ int main(int argc, char* argv[]) {
 
   std::unique_ptr<Game> game;
   shm::AfterFirstPaint(*splash, [&game, splash, &command, &app, &language] {
-    splash->CompleteControls();
+    // A splash shown as its picture stays so (its controls would paint the same pixels) until
+    // a press needs them; a screen reader reads them, so it gets them at once.
+    splash->setWindowIcon(shm::GameIcon());
+    if (QAccessible::isActive()) splash->CompleteControls();
     shm::InstallQtTranslation(app, language);
     game = std::make_unique<Game>(command.raceFile);
     game->replayFile = command.replayFile;

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QCommandLineParser>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QUrl>
@@ -18,6 +19,7 @@
 #include "engine/texts.h"
 #include "files/race_file.h"
 #include "files/terminal.h"
+#include "netgame/net_game_part.h"
 #include "platform/preferences.h"
 #include "platform/translation.h"
 #include "platform/victory_sound.h"
@@ -220,6 +222,59 @@ void AfterFirstPaint(QWidget& window, std::function<void()> then) {
 
 void PreloadSoundForRaces(frmOptions& options, const RaceState& state, VictorySound& sound) {
   options.installEventFilter(new SoundPreloader(&options, state, sound));
+}
+
+NetGameLoader::NetGameLoader(frmOptions& options, MessageBoxes& boxes, Clipboard& clipboard,
+                             Sound& sound, RandomSource& random)
+    : options_(options),
+      boxes_(boxes),
+      clipboard_(clipboard),
+      sound_(sound),
+      random_(random),
+      library_(ModulePath()) {
+  // Every symbol it takes from the program is looked up when it loads: one the program lacked
+  // would fail the load here, not a call in the middle of a race.
+  library_.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+  options_.installEventFilter(this);
+}
+
+// NetGame goes before the options window it added its entries to.
+NetGameLoader::~NetGameLoader() = default;
+
+QString NetGameLoader::ModulePath() {
+  return QCoreApplication::applicationDirPath() + QStringLiteral("/" SHM_NETGAME_MODULE);
+}
+
+void NetGameLoader::SetPreferences(Preferences* preferences) {
+  preferences_ = preferences;
+  if (part_) part_->SetPreferences(preferences);
+}
+
+void NetGameLoader::OpenJoinDialog(const QString& invitation) {
+  if (NetGamePart* part = Load()) part->OpenJoinDialog(invitation);
+}
+
+NetGamePart* NetGameLoader::Load() {
+  if (part_ || failed_) return part_.get();
+  const auto make = reinterpret_cast<MakeNetGamePart>(library_.resolve(kMakeNetGamePart));
+  if (make == nullptr) {
+    failed_ = true;
+    qWarning("shmyakalki: no network races: %s", qUtf8Printable(library_.errorString()));
+    return nullptr;
+  }
+  part_.reset(make(options_, boxes_, clipboard_, sound_, random_));
+  part_->SetPreferences(preferences_);
+  return part_.get();
+}
+
+bool NetGameLoader::eventFilter(QObject* watched, QEvent* event) {
+  // The options window's own context menu is about to open (its controls have not taken the
+  // request): its entries are made first, so the menu opens with them.
+  if (watched == &options_ && event->type() == QEvent::ContextMenu) {
+    options_.removeEventFilter(this);
+    Load();
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 }  // namespace shm

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QLibrary>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "engine/race.h"
@@ -13,8 +16,14 @@ class QWidget;
 
 namespace shm {
 
+class Clipboard;
 class frmOptions;
 class frmSplash;
+class MessageBoxes;
+class NetGamePart;
+class Preferences;
+class RandomSource;
+class Sound;
 class VictorySound;
 
 // Where race.cfg lives: the per-user configuration folder, never the working directory.
@@ -63,5 +72,38 @@ void AfterFirstPaint(QWidget& window, std::function<void()> then);
 // (the options window hides for it), so that it plays at once when it is due, while a run
 // without such a race never loads the sound module.
 void PreloadSoundForRaces(frmOptions& options, const RaceState& state, VictorySound& sound);
+
+// Network races (NetGame), from their module (src/netgame/net_game_part.h), which is loaded the
+// first time a person asks for one: when the options window's context menu, whose entries are
+// NetGame's, is about to open, or for a shmyakalki:// invitation. Until then a start loads no
+// network library.
+class NetGameLoader final : public QObject {
+ public:
+  NetGameLoader(frmOptions& options, MessageBoxes& boxes, Clipboard& clipboard, Sound& sound,
+                RandomSource& random);
+  ~NetGameLoader() override;
+
+  void SetPreferences(Preferences* preferences);
+  void OpenJoinDialog(const QString& invitation);
+  // NetGame, made now if it was not yet; null where the module cannot be loaded (said as a
+  // warning, as for the sound module).
+  NetGamePart* Load();
+
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+  // Where the module lies: beside the sound module.
+  static QString ModulePath();
+
+ private:
+  frmOptions& options_;
+  MessageBoxes& boxes_;
+  Clipboard& clipboard_;
+  Sound& sound_;
+  RandomSource& random_;
+  Preferences* preferences_ = nullptr;
+  QLibrary library_;
+  std::unique_ptr<NetGamePart> part_;
+  bool failed_ = false;
+};
 
 }  // namespace shm

@@ -1,11 +1,13 @@
 #include "windows/design_widgets.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QDialog>
+#include <QResource>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -334,7 +336,29 @@ QCursor PencilPointer() {
   return QCursor(pixmap, 1, 1);
 }
 
-QIcon GameIcon() { return QIcon(QStringLiteral(":/images/icon.svg")); }
+QIcon GameIcon() {
+  // At ratio 1 the X window system is given the icon at 16, 32, 64 and 128 pixels: the build
+  // drew it from the SVG at these sizes and keeps the pixels, so a window's icon needs no SVG
+  // parsed and drawn, nor an image decoded. At other ratios, or without the pixels, the SVG is
+  // drawn at the sizes asked.
+  constexpr int kSizes[] = {16, 32, 64, 128};
+  if (qFuzzyCompare(qApp->devicePixelRatio(), 1.0)) {
+    QIcon icon;
+    for (const int size : kSizes) {
+      const QByteArray pixels =
+          QResource(QStringLiteral(":/images/icon/%1.argb").arg(size)).uncompressedData();
+      const qsizetype row = qsizetype(size) * 4;
+      if (pixels.size() != row * size) return QIcon(QStringLiteral(":/images/icon.svg"));
+      QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+      if (image.isNull()) return QIcon(QStringLiteral(":/images/icon.svg"));
+      for (int y = 0; y < size; ++y)
+        std::memcpy(image.scanLine(y), pixels.constData() + row * y, static_cast<size_t>(row));
+      icon.addPixmap(QPixmap::fromImage(std::move(image)));
+    }
+    return icon;
+  }
+  return QIcon(QStringLiteral(":/images/icon.svg"));
+}
 
 void FinishSmallWindow(QDialog* window) {
   FitButtonTexts(window);

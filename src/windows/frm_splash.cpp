@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QResource>
@@ -110,6 +111,46 @@ void frmSplash::paintEvent(QPaintEvent* event) {
   }
   QPainter painter(this);
   painter.drawImage(QPointF(0, 0), picture_);
+}
+
+void frmSplash::mousePressEvent(QMouseEvent* event) {
+  if (ui_ == nullptr) {
+    // Shown as its picture: what a press means depends on the control under it (only the
+    // frame's bare background closes the splash), so the controls are built now, and this
+    // press and the rest of its click go to that control.
+    CompleteControls();
+    pressedControl_ = childAt(event->position().toPoint());
+  }
+  if (pressedControl_ == nullptr || passing_) {
+    QFrame::mousePressEvent(event);
+    return;
+  }
+  PassOn(*event);
+}
+
+void frmSplash::mouseReleaseEvent(QMouseEvent* event) {
+  if (pressedControl_ == nullptr || passing_) {
+    QFrame::mouseReleaseEvent(event);
+    return;
+  }
+  PassOn(*event);
+  // The click ends with its last button.
+  if (event->buttons() == Qt::NoButton) pressedControl_ = nullptr;
+}
+
+void frmSplash::PassOn(const QMouseEvent& event) {
+  // The window system gives the whole click to the window, which had no controls at its
+  // press; the control has it at the same place on the screen.
+  QWidget* control = pressedControl_;
+  QMouseEvent moved(event.type(), control->mapFrom(this, event.position()), event.scenePosition(),
+                    event.globalPosition(), event.button(), event.buttons(), event.modifiers(),
+                    event.pointingDevice());
+  // QApplication hands it on to the parents while a control ignores it, up to this window,
+  // which then takes it as its own.
+  passing_ = true;
+  const QPointer<frmSplash> self = this;
+  QCoreApplication::sendEvent(control, &moved);
+  if (self != nullptr) passing_ = false;
 }
 
 QString frmSplash::LookKey() {

@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QImage>
+#include <QPointer>
 #include <QSize>
 
 class QTimer;
@@ -29,7 +30,8 @@ class frmSplash : public QFrame {
   explicit frmSplash(QWidget* parent = nullptr);
   // The splash shown first as a picture of itself, so that its first paint needs neither a
   // font nor the logo; `CompleteControls` then builds the controls behind it, which look the
-  // same and take over.
+  // same and take over. Until then the first press on it builds them and goes to the control
+  // under the pointer, so a click means what it means on the controls.
   explicit frmSplash(const SplashPicture& picture, QWidget* parent = nullptr);
   ~frmSplash() override;
 
@@ -55,6 +57,8 @@ class frmSplash : public QFrame {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   void StartUp();
@@ -67,6 +71,12 @@ class frmSplash : public QFrame {
   QImage picture_;
   QTimer* timer_;
   bool ran_ = false;
+  void PassOn(const QMouseEvent& event);
+
+  // The control under the press that built the controls, until that click ends: the rest of
+  // the click goes there.
+  QPointer<QWidget> pressedControl_;
+  bool passing_ = false;
 };
 
 }  // namespace shm

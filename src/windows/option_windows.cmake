@@ -36,3 +36,26 @@ qt_add_resources(shm_windows "shm_images"
   PREFIX "/images"
   BASE "${PROJECT_SOURCE_DIR}/assets/images"
   FILES ${shm_images})
+
+# The game's icon drawn ahead of time at the sizes the X window system takes a window's icon in
+# at ratio 1 (GameIcon). Where the build cannot run its own programs, the windows draw the SVG.
+set(SHM_ICON_SIZES 16 32 64 128)
+if(NOT CMAKE_CROSSCOMPILING)
+  add_executable(shm_icon_pictures ${CMAKE_CURRENT_LIST_DIR}/icon_pictures.cpp)
+  target_link_libraries(shm_icon_pictures PRIVATE Qt6::Gui)
+  shm_qt_strict(shm_icon_pictures)
+  set(shm_icon_dir "${CMAKE_CURRENT_BINARY_DIR}/icon")
+  set(shm_icon_pictures ${SHM_ICON_SIZES})
+  list(TRANSFORM shm_icon_pictures REPLACE "(.+)" "${shm_icon_dir}/\\1.argb")
+  add_custom_command(
+    OUTPUT ${shm_icon_pictures}
+    COMMAND shm_icon_pictures "${PROJECT_SOURCE_DIR}/assets/images/icon.svg" "${shm_icon_dir}"
+            ${SHM_ICON_SIZES}
+    DEPENDS shm_icon_pictures "${PROJECT_SOURCE_DIR}/assets/images/icon.svg"
+    COMMENT "Drawing the game's icon ahead of time"
+    VERBATIM)
+  qt_add_resources(shm_windows "shm_icon_pictures"
+    PREFIX "/images/icon"
+    BASE "${shm_icon_dir}"
+    FILES ${shm_icon_pictures})
+endif()

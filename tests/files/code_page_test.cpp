@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QStringDecoder>
+#include <ios>
+
 #include "file_helpers.h"
 #include "files/code_page.h"
 
@@ -22,6 +25,22 @@ TEST(CodePage, EveryByteReadsBackAsItself) {
   const QString text = FromCodePage(all);
   ASSERT_EQ(text.size(), 256);
   EXPECT_EQ(ToCodePage(text), all);
+}
+
+// The code page's own table against the converter the system has for it (ICU's), byte by byte.
+TEST(CodePage, EveryByteReadsAsTheConverterReadsIt) {
+  QStringDecoder decoder("windows-1251");
+  if (!decoder.isValid()) GTEST_SKIP() << "this Qt has no Windows-1251 converter";
+  QByteArray all;
+  for (int b = 0; b < 256; ++b) all.append(static_cast<char>(b));
+  const QString text = FromCodePage(all);
+  ASSERT_EQ(text.size(), 256);
+  for (int b = 0; b < 256; ++b) {
+    decoder.resetState();
+    const QString expected = decoder.decode(all.sliced(b, 1));
+    EXPECT_EQ(QString(text[b]), expected) << "byte 0x" << std::hex << b;
+    EXPECT_EQ(UpperOfBytes()[b], expected.toUpper().front()) << "byte 0x" << std::hex << b;
+  }
 }
 
 struct Unstorable {

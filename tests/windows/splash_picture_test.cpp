@@ -2,8 +2,11 @@
 // picture shows exactly what the splash's controls show, and the controls take over from it
 // without a pixel changing; a picture is refused where the controls would look different, and
 // its bytes are read only when they are exactly a picture.
+// Clicks go through the window as the window system's do, so the press picks its control there.
+#define QTEST_QPA_MOUSE_HANDLING
 #include <QApplication>
 #include <QBackingStore>
+#include <QIcon>
 #include <QLabel>
 #include <QPalette>
 #include <QPointer>
@@ -68,6 +71,10 @@ class SplashPictureTest : public QObject {
   void gameStartsWithThePictureWhereThereIsOne();
   void pictureRefusedWhereTheLookDiffers();
   void pictureSplashHandsOver();
+  void pictureSplashClickedBeforeItsControls_data();
+  void pictureSplashClickedBeforeItsControls();
+  void gameIconDrawnAheadOfTime_data();
+  void gameIconDrawnAheadOfTime();
   void bytesRoundTrip();
   void bytesRefused_data();
   void bytesRefused();
@@ -151,6 +158,88 @@ void SplashPictureTest::pictureSplashHandsOver() {
   QVERIFY(!splash->isVisible());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QVERIFY(alive.isNull());  // closed for good
+}
+
+void SplashPictureTest::pictureSplashClickedBeforeItsControls_data() {
+  QTest::addColumn<QString>("target");  // a control's name; "" for the splash's own margin
+  QTest::addColumn<bool>("handsOver");
+  QTest::newRow("frame's background") << "Frame1" << true;
+  QTest::newRow("product name") << "lblProductName" << false;
+  QTest::newRow("version") << "lblVersion" << false;
+  QTest::newRow("warning") << "lblWarning" << false;
+  QTest::newRow("logo") << "imgLogo" << false;
+  QTest::newRow("margin outside the frame") << "" << false;
+}
+
+// The first click on a splash still shown as its picture means what it means on the controls.
+void SplashPictureTest::pictureSplashClickedBeforeItsControls() {
+  QFETCH(QString, target);
+  QFETCH(bool, handsOver);
+  if (!RatioHasPicture()) QSKIP("no picture is made for this ratio");
+  // Where the target lies, from a splash built with its controls.
+  QPoint at;
+  {
+    frmSplash controls;
+    auto* frame = controls.findChild<ClickFrame*>(QStringLiteral("Frame1"));
+    QVERIFY(frame != nullptr);
+    if (target.isEmpty()) {
+      at = QPoint(frame->x() / 2, controls.height() / 2);
+      QVERIFY(controls.childAt(at) == nullptr);
+    } else if (target == QLatin1String("Frame1")) {
+      const QPoint bare(frame->width() - 12, 12);
+      QVERIFY(frame->childAt(bare) == nullptr);
+      at = frame->mapTo(&controls, bare);
+    } else {
+      auto* control = controls.findChild<QWidget*>(target);
+      QVERIFY(control != nullptr);
+      at = control->mapTo(&controls, control->rect().center());
+    }
+  }
+
+  auto* splash = new frmSplash(frmSplash::Prepared(Ratio()));
+  QPointer<frmSplash> alive = splash;
+  QSignalSpy handOver(splash, &frmSplash::handOver);
+  splash->show();
+  QVERIFY(QTest::qWaitForWindowExposed(splash));
+  QVERIFY(!splash->HasControls());
+  QTest::mouseClick(splash, Qt::LeftButton, Qt::NoModifier, at);
+  QCOMPARE(handOver.count(), handsOver ? 1 : 0);
+  if (handsOver) {
+    QVERIFY(alive.isNull() || !alive->isVisible());  // closed for good
+    return;
+  }
+  QVERIFY(alive != nullptr);
+  QVERIFY(splash->HasControls());
+  QVERIFY(splash->isVisible());
+  QVERIFY(splash->Timer()->isActive());
+  // The next click on the background closes it as on any splash.
+  auto* frame = splash->findChild<ClickFrame*>(QStringLiteral("Frame1"));
+  QTest::mouseClick(frame, Qt::LeftButton, Qt::NoModifier, QPoint(frame->width() - 12, 12));
+  QCOMPARE(handOver.count(), 1);
+  delete alive.data();
+}
+
+void SplashPictureTest::gameIconDrawnAheadOfTime_data() {
+  QTest::addColumn<int>("size");
+  for (const int size : {16, 32, 64, 128}) QTest::addRow("%d pixels", size) << size;
+}
+
+// The window icon the window system is given (its pixels as ARGB, as the xcb platform sends
+// them) is the SVG's, whether drawn ahead of time or now; at ratio 1 it comes from the pictures.
+void SplashPictureTest::gameIconDrawnAheadOfTime() {
+  QFETCH(int, size);
+  const QIcon icon = GameIcon();
+  const QIcon svg(QStringLiteral(":/images/icon.svg"));
+  if (qFuzzyCompare(Ratio(), 1.0)) {
+    QCOMPARE(icon.availableSizes(),
+             (QList<QSize>{QSize(16, 16), QSize(32, 32), QSize(64, 64), QSize(128, 128)}));
+  } else {
+    QVERIFY(icon.availableSizes().isEmpty());  // drawn from the SVG at whatever size is asked
+  }
+  const QImage given = icon.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32);
+  const QImage drawn = svg.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32);
+  QCOMPARE(given.size(), QSize(size, size) * Ratio());
+  QCOMPARE(FirstDifference(given, drawn), QString());
 }
 
 void SplashPictureTest::bytesRoundTrip() {
