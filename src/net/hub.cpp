@@ -1,6 +1,13 @@
 #include "hub.h"
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
@@ -384,7 +391,8 @@ void Room::Persist() {
   const QByteArray bytes = ToFile();
   if (bytes == savedFile_) return;
   const QString path = hub_.StateDir() + u'/' + id_ + QLatin1String(kRoomExtension);
-  const QString failure = ReplaceFile(FilePath(path), bytes);
+  const QString failure = ReplaceFileUnstored(FilePath(path), bytes);
+  if (hub_.stateSync_) hub_.stateSync_->Written();
   if (!failure.isEmpty())
     qCWarning(lcNet, "room %s: the room's file was not written: %s", qPrintable(id_),
               qPrintable(failure));
@@ -478,12 +486,53 @@ bool Room::PictureToClipboard(std::string&) {
 void Room::PlaySound(const std::string& file) { Emit(OpEncoder::Sound(file)); }
 double Room::Random() { return std::uniform_real_distribution<double>(0.0, 1.0)(random_); }
 
+// ---- StateSync -------------------------------------------------------------------------------
+
+StateSync::StateSync(const QString& dir) {
+  dirFd_ = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd_ < 0) {
+    qCWarning(lcNet, "the state folder cannot be opened to store the rooms: %s",
+              std::strerror(errno));
+    return;
+  }
+  thread_ = std::thread([this] { Run(); });
+}
+
+StateSync::~StateSync() {
+  if (thread_.joinable()) {
+    {
+      const std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+  if (dirFd_ >= 0) {
+    if (written_.exchange(false)) ::syncfs(dirFd_);
+    ::close(dirFd_);
+  }
+}
+
+void StateSync::Run() {
+  std::unique_lock lock(mutex_);
+  while (!stop_) {
+    wake_.wait_for(lock, std::chrono::seconds(1));
+    if (stop_) break;
+    if (!written_.exchange(false)) continue;
+    lock.unlock();
+    if (::syncfs(dirFd_) != 0)
+      qCWarning(lcNet, "the room files were not stored: %s", std::strerror(errno));
+    lock.lock();
+  }
+}
+
 // ---- Hub -------------------------------------------------------------------------------------
 
 Hub::Hub(QString stateDir, HubLimits limits)
     : stateDir_(std::move(stateDir)), limits_(limits),
       dummyHash_(SecretHash(RandomHex(kSecretBytes))) {
   clock_.start();
+  if (!stateDir_.isEmpty()) stateSync_ = std::make_unique<StateSync>(stateDir_);
   sweep_.setInterval(250);
   connect(&sweep_, &QTimer::timeout, this, &Hub::Sweep);
   if (!limits_.scripted) sweep_.start();

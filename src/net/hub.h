@@ -1,7 +1,11 @@
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <random>
 #include <vector>
 
@@ -161,6 +165,26 @@ class Room final : public QObject, public RaceWindowOps {
   QByteArray lastTurn_;
 };
 
+// Stores the room files of a state folder on disk a while after they were replaced, in
+// another thread: the rooms write their files after every move without waiting for the disk
+// (the files are whole and current for any process at once), and one sync of the file system
+// a second stores them all.
+class StateSync {
+ public:
+  explicit StateSync(const QString& dir);
+  ~StateSync();  // stores what was written since the last sync
+  void Written() { written_.store(true, std::memory_order_relaxed); }
+
+ private:
+  void Run();
+  int dirFd_ = -1;
+  std::atomic<bool> written_{false};
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
 class Hub final : public QObject {
  public:
   explicit Hub(QString stateDir = {}, HubLimits limits = {});
@@ -205,6 +229,9 @@ class Hub final : public QObject {
   std::map<Peer*, Conn> conns_;
   std::map<QString, std::unique_ptr<Room>> rooms_;
   QByteArray dummyHash_;  // compared against when no such room exists
+  std::unique_ptr<StateSync> stateSync_;
+
+  friend class Room;
 };
 
 }  // namespace shm::net

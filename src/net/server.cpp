@@ -127,6 +127,9 @@ void Server::Accept(QTcpSocket* socket) {
   }
   ++total_;
   ++perAddress_[address];
+  // A move is a burst of small messages that the clients wait for: Nagle's algorithm would
+  // hold them back until the client's delayed acknowledgement comes.
+  socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
   const Endpoint endpoint{address, socket->peerPort()};
   counted_.insert(endpoint);
   // The count follows the socket until its handshake, then its WebSocket, whichever goes

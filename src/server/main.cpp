@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "net/epoll_dispatcher.h"
 #include "net/hub.h"
 #include "net/server.h"
 
@@ -27,6 +28,8 @@ void OnSignal(int) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // Thousands of connections: the loop watches them with epoll (before the application exists).
+  QCoreApplication::setEventDispatcher(new shm::net::EpollDispatcher);
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(L("shmyakalki-server"));
   QCoreApplication::setApplicationVersion(L(PROJECT_VERSION));
