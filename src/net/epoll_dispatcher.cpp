@@ -48,7 +48,7 @@ EpollDispatcher::~EpollDispatcher() {
 void EpollDispatcher::Update(int fd, Watch& watch) {
   std::uint32_t want = 0;
   if (watch.read != nullptr) want |= EPOLLIN;
-  if (watch.write != nullptr) want |= EPOLLOUT;
+  if (watch.write != nullptr && !watch.tryWrite) want |= EPOLLOUT;
   if (watch.exception != nullptr) want |= EPOLLPRI;
   if (want == watch.events) return;
   epoll_event ev{};
@@ -73,7 +73,13 @@ void EpollDispatcher::registerSocketNotifier(QSocketNotifier* notifier) {
   Watch& watch = watches_[fd];
   switch (notifier->type()) {
     case QSocketNotifier::Read: watch.read = notifier; break;
-    case QSocketNotifier::Write: watch.write = notifier; break;
+    case QSocketNotifier::Write:
+      watch.write = notifier;
+      if (!(watch.events & EPOLLOUT) && !watch.tryWrite) {
+        watch.tryWrite = true;
+        tryWrites_.push_back(fd);
+      }
+      break;
     case QSocketNotifier::Exception: watch.exception = notifier; break;
   }
   Update(fd, watch);
@@ -85,10 +91,15 @@ void EpollDispatcher::unregisterSocketNotifier(QSocketNotifier* notifier) {
   if (it == watches_.end()) return;
   Watch& watch = it->second;
   if (watch.read == notifier) watch.read = nullptr;
-  if (watch.write == notifier) watch.write = nullptr;
+  if (watch.write == notifier) {
+    watch.write = nullptr;
+    watch.tryWrite = false;  // its entry in tryWrites_ is passed over
+  }
   if (watch.exception == notifier) watch.exception = nullptr;
   Update(fd, watch);
-  if (watch.events == 0) watches_.erase(it);
+  if (watch.events == 0 && watch.read == nullptr && watch.write == nullptr &&
+      watch.exception == nullptr)
+    watches_.erase(it);
 }
 
 // Sends each notifier of the descriptor that the readiness concerns its event, as the poll
@@ -107,6 +118,28 @@ int EpollDispatcher::Activate(int fd, std::uint32_t events) {
     QEvent event(QEvent::SockAct);
     QCoreApplication::sendEvent(n, &event);
     ++sent;
+  }
+  return sent;
+}
+
+// Calls the writers enabled since the last turn as if epoll had found their sockets
+// writable. A writer that is still enabled afterwards could not write everything: from then
+// on epoll tells when its socket takes more.
+int EpollDispatcher::TryWrites() {
+  if (tryWrites_.empty()) return 0;
+  std::vector<int> fds;
+  fds.swap(tryWrites_);
+  int sent = 0;
+  for (const int fd : fds) {
+    auto it = watches_.find(fd);
+    if (it == watches_.end() || !it->second.tryWrite || it->second.write == nullptr) continue;
+    QEvent event(QEvent::SockAct);
+    QCoreApplication::sendEvent(it->second.write, &event);
+    ++sent;
+    it = watches_.find(fd);
+    if (it == watches_.end()) continue;
+    it->second.tryWrite = false;
+    if (it->second.write != nullptr) Update(fd, it->second);
   }
   return sent;
 }
@@ -213,7 +246,7 @@ bool EpollDispatcher::processEvents(QEventLoop::ProcessEventsFlags flags) {
   QCoreApplication::sendPostedEvents();
 
   int timeout = 0;
-  if ((flags & QEventLoop::WaitForMoreEvents) && !interrupted_.load()) {
+  if ((flags & QEventLoop::WaitForMoreEvents) && !interrupted_.load() && tryWrites_.empty()) {
     emit aboutToBlock();
     timeout = -1;
     if (!queue_.empty()) {
@@ -238,6 +271,7 @@ bool EpollDispatcher::processEvents(QEventLoop::ProcessEventsFlags flags) {
     }
     if (!(flags & QEventLoop::ExcludeSocketNotifiers)) handled += Activate(ev.data.fd, ev.events);
   }
+  if (!(flags & QEventLoop::ExcludeSocketNotifiers)) handled += TryWrites();
   handled += FireTimers();
   return handled > 0;
 }

@@ -41,6 +41,7 @@ class EpollDispatcher final : public QAbstractEventDispatcher {
     QSocketNotifier* write = nullptr;
     QSocketNotifier* exception = nullptr;
     std::uint32_t events = 0;  // what epoll watches for now; 0: not in the set
+    bool tryWrite = false;     // the writer is called once without asking epoll (below)
   };
   struct Timer {
     qint64 interval = 0;  // ms
@@ -52,6 +53,7 @@ class EpollDispatcher final : public QAbstractEventDispatcher {
   void Update(int fd, Watch& watch);
   int Activate(int fd, std::uint32_t events);
   int FireTimers();
+  int TryWrites();
   void Schedule(int id, Timer& timer, qint64 from);
 
   int epoll_ = -1;
@@ -59,6 +61,10 @@ class EpollDispatcher final : public QAbstractEventDispatcher {
   std::atomic<bool> woken_{false};
   std::atomic<bool> interrupted_{false};
   std::unordered_map<int, Watch> watches_;
+  // Descriptors whose writer was just enabled. A socket is nearly always writable: its writer
+  // is called at once on the next turn, and epoll is asked only when that write could not
+  // finish. That spares the two epoll calls around almost every write.
+  std::vector<int> tryWrites_;
   std::unordered_map<int, Timer> timers_;
   std::set<std::pair<qint64, int>> queue_;  // (deadline, timer id)
 };
