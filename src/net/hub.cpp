@@ -548,7 +548,7 @@ int Hub::Restore() {
       dir.entryList({L("*") + QLatin1String(kRoomExtension)}, QDir::Files | QDir::NoSymLinks);
   for (const QString& name : files) {
     const QString id = name.chopped(int(sizeof(kRoomExtension)) - 1);
-    if (!IsHex(id, 2 * kRoomIdBytes)) continue;
+    if (!IsRoomId(id)) continue;
     std::optional<QByteArray> bytes;
     try {
       bytes = ReadSmallFile(FilePath(dir.filePath(name)), 256 * 1024);
@@ -649,7 +649,8 @@ void Hub::Create(Peer* peer, Conn& conn, const ClientMessage& m) {
   if (static_cast<int>(rooms_.size()) >= limits_.maxRooms)
     return Fail(peer, kCloseBusy, L("too many rooms"));
   QString id;
-  do id = RandomHex(kRoomIdBytes);
+  const QString prefix = limits_.shard.isEmpty() ? QString() : limits_.shard + u'-';
+  do id = prefix + RandomHex(kRoomIdBytes);
   while (rooms_.count(id) != 0);
   const QString secret = RandomHex(kSecretBytes);
   const QString token = RandomHex(kSecretBytes);
@@ -669,7 +670,7 @@ void Hub::Create(Peer* peer, Conn& conn, const ClientMessage& m) {
 }
 
 void Hub::Join(Peer* peer, Conn& conn, const ClientMessage& m) {
-  Room* room = IsHex(m.room, 2 * kRoomIdBytes) ? FindRoom(m.room) : nullptr;
+  Room* room = IsRoomId(m.room) ? FindRoom(m.room) : nullptr;
   // The secret is compared the same way whether or not the room exists, and both failures
   // give the same answer.
   const bool match =

@@ -44,6 +44,9 @@ struct HubLimits {
   // when the script says, nothing is swept, and the computers and remarks draw from `seed`.
   bool scripted = false;
   std::uint64_t seed = 0;
+  // This process's name among several behind one proxy (IsShardName), put in front of the
+  // ids of the rooms it creates; empty: bare ids.
+  QString shard;
 };
 
 class Hub;

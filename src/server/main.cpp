@@ -55,7 +55,13 @@ int main(int argc, char* argv[]) {
   const QCommandLineOption total(L("max-connections"),
                                  L("Open connections in all (default 10000)."), L("N"),
                                  L("10000"));
-  parser.addOptions({port, listen, stateDir, cert, key, perAddress, total});
+  const QCommandLineOption shard(
+      L("shard"),
+      L("This server's name among several behind one reverse proxy (1 to 16 lowercase letters "
+        "and digits): the ids of its rooms begin with it, so the proxy can route /r/NAME-... "
+        "here."),
+      L("NAME"));
+  parser.addOptions({port, listen, stateDir, cert, key, perAddress, total, shard});
   parser.process(app);
 
   auto fail = [](const QString& text) {
@@ -78,7 +84,13 @@ int main(int argc, char* argv[]) {
   if (parser.isSet(listen) && !address.setAddress(parser.value(listen)))
     return fail(L("--listen must be an IP address"));
 
-  shm::net::Hub hub(QDir(dir).absolutePath());
+  shm::net::HubLimits hubLimits;
+  if (parser.isSet(shard)) {
+    hubLimits.shard = parser.value(shard);
+    if (!shm::net::IsShardName(hubLimits.shard))
+      return fail(L("--shard must be 1 to 16 lowercase letters and digits"));
+  }
+  shm::net::Hub hub(QDir(dir).absolutePath(), hubLimits);
   const int restored = hub.Restore();
   shm::net::Server server(hub, limits);
   if (parser.isSet(cert)) {

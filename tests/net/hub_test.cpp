@@ -319,6 +319,37 @@ TEST(Hub, RoomSurvivesARestart) {
   EXPECT_EQ(thief.rec.closeCode, net::kCloseRefused);
 }
 
+// A server with a name among several behind a proxy puts it in front of its rooms' ids; a
+// room keeps its id when its file is read by a server of another name.
+TEST(Hub, ShardNamesTheRoomsAndSurvivesARestart) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QString room, secret;
+  {
+    net::HubLimits limits;
+    limits.shard = L("eu1");
+    Hub hub(dir.path(), limits);
+    Joined j(hub);
+    room = j.room;
+    secret = j.secret;
+    EXPECT_TRUE(room.startsWith(L("eu1-"))) << room.toStdString();
+    EXPECT_TRUE(net::IsRoomId(room));
+    ASSERT_NE(j.r, nullptr);
+    EXPECT_EQ(j.joiner.rec.closeCode, -1);
+    EXPECT_EQ(j.joiner.rec.Yours(), std::vector<int>{2});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{room + L(".room")});
+  }
+  net::HubLimits other;
+  other.shard = L("eu2");
+  Hub hub(dir.path(), other);
+  EXPECT_EQ(hub.Restore(), 1);
+  ASSERT_NE(hub.FindRoom(room), nullptr);
+  FakePeer late(hub);
+  late.Text(Msg("join", {{L("room"), room}, {L("secret"), secret}, {L("name"), L("x")}}));
+  // The room's two slots are taken: the join reached the room and was told so.
+  EXPECT_EQ(late.rec.closeCode, net::kCloseFull);
+}
+
 TEST(Hub, DamagedRoomFileIsLeftAlone) {
   QTemporaryDir dir;
   QFile f(dir.filePath(L("0123456789abcdef.room")));
