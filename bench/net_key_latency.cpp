@@ -217,19 +217,22 @@ int main(int argc, char* argv[]) {
   frmMain* hooked = nullptr;
   bool moved = false;
   int paintsAtMove = 0;
+  QElapsedTimer clock;
+  double movedMs = 0, movedCpu = 0;
   QObject::connect(&client, &NetRaceClient::turnChanged, [&] {
     if (!client.Waiting() && !moved) {
       moved = true;
       paintsAtMove = counter.paints;
+      movedMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+      movedCpu = ThreadCpuMs();
     }
   });
 
   // Slot 2 starts in the board's bottom right corner: steps that go left and come back (left,
   // stop, right, stop); each move with speed draws a line.
   const int cycle[] = {'4', '6', '6', '4'};
-  std::vector<double> wall, cpu;
+  std::vector<double> wall, cpu, answer, cpuToAnswer;
   int lost = 0;
-  QElapsedTimer clock;
   for (int m = 0; m < moves && lost < 3; ++m) {
     if (!Spin([&] { return client.TurnSlot() == 2 && client.Waiting() && window.Window() != nullptr; },
               5000)) {
@@ -258,6 +261,8 @@ int main(int argc, char* argv[]) {
       continue;
     }
     wall.push_back(ms);
+    answer.push_back(movedMs);
+    cpuToAnswer.push_back(movedCpu - cpu0);
     cpu.push_back(ThreadCpuMs() - cpu0);
   }
   cleanUp();
@@ -267,7 +272,12 @@ int main(int argc, char* argv[]) {
               qPrintable(QGuiApplication::platformName()), wall.size(), lost, load[0]);
   std::printf("key to picture on the joined machine, wall: median %.3f ms, p90 %.3f ms, max %.3f ms\n",
               Percentile(wall, 0.5), Percentile(wall, 0.9), Percentile(wall, 1.0));
-  std::printf("the same, CPU of this thread: median %.3f ms, p90 %.3f ms, max %.3f ms\n",
-              Percentile(cpu, 0.5), Percentile(cpu, 0.9), Percentile(cpu, 1.0));
+  std::printf("of which the key's way to the room and the move's way back (the room's \"turn\" "
+              "after the move handled): median %.3f ms, p90 %.3f ms\n",
+              Percentile(answer, 0.5), Percentile(answer, 0.9));
+  std::printf("the same, CPU of this thread: median %.3f ms, p90 %.3f ms, max %.3f ms; "
+              "until the room's answer was handled: median %.3f ms\n",
+              Percentile(cpu, 0.5), Percentile(cpu, 0.9), Percentile(cpu, 1.0),
+              Percentile(cpuToAnswer, 0.5));
   return wall.empty() ? 1 : 0;
 }
