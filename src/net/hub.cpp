@@ -195,6 +195,8 @@ void Room::Key(int seat, int slot, int code) {
   if (slots_[static_cast<std::size_t>(slot - 1)].seat != seat) return;
   // Only on the slot's own turn, and never for a slot the computer plays.
   if (race_.Mover() != slot || race_.ComputersTurn()) return;
+  // The room's file after the last move is in place before the next move is taken.
+  if (hub_.stateSync_) hub_.stateSync_->Wait(hub_.RoomFile(id_));
   race_.KeyPress(code);
   AfterEvent();
 }
@@ -390,14 +392,8 @@ void Room::Persist() {
   if (hub_.StateDir().isEmpty()) return;
   const QByteArray bytes = ToFile();
   if (bytes == savedFile_) return;
-  const QString path = hub_.StateDir() + u'/' + id_ + QLatin1String(kRoomExtension);
-  const QString failure = ReplaceFileUnstored(FilePath(path), bytes);
-  if (hub_.stateSync_) hub_.stateSync_->Written();
-  if (!failure.isEmpty())
-    qCWarning(lcNet, "room %s: the room's file was not written: %s", qPrintable(id_),
-              qPrintable(failure));
-  else
-    savedFile_ = bytes;
+  hub_.stateSync_->Write(hub_.RoomFile(id_), bytes);
+  savedFile_ = bytes;
 }
 
 // ---- the window as operations ----------------------------------------------------------------
@@ -488,41 +484,86 @@ double Room::Random() { return std::uniform_real_distribution<double>(0.0, 1.0)(
 
 // ---- StateSync -------------------------------------------------------------------------------
 
-StateSync::StateSync(const QString& dir) {
+StateSync::StateSync(const QString& dir, bool writeBehind) : writeBehind_(writeBehind) {
   dirFd_ = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd_ < 0) {
+  if (dirFd_ < 0)
     qCWarning(lcNet, "the state folder cannot be opened to store the rooms: %s",
               std::strerror(errno));
-    return;
-  }
   thread_ = std::thread([this] { Run(); });
 }
 
 StateSync::~StateSync() {
-  if (thread_.joinable()) {
-    {
-      const std::lock_guard lock(mutex_);
-      stop_ = true;
-    }
-    wake_.notify_one();
-    thread_.join();
+  {
+    const std::lock_guard lock(mutex_);
+    stop_ = true;
   }
+  wake_.notify_one();
+  thread_.join();
   if (dirFd_ >= 0) {
     if (written_.exchange(false)) ::syncfs(dirFd_);
     ::close(dirFd_);
   }
 }
 
-void StateSync::Run() {
+void StateSync::Do(const QString& path, const std::optional<QByteArray>& bytes) {
+  if (!bytes) {
+    QFile::remove(path);
+    return;
+  }
+  const QString failure = ReplaceFileUnstored(FilePath(path), *bytes);
+  written_.store(true);
+  if (!failure.isEmpty())
+    qCWarning(lcNet, "%s: the room's file was not written: %s", qPrintable(path),
+              qPrintable(failure));
+}
+
+void StateSync::Write(const QString& path, QByteArray bytes) {
+  if (!writeBehind_) return Do(path, bytes);
+  {
+    const std::lock_guard lock(mutex_);
+    pending_[path] = std::move(bytes);
+  }
+  wake_.notify_one();
+}
+
+void StateSync::Remove(const QString& path) {
+  if (!writeBehind_) return Do(path, std::nullopt);
+  {
+    const std::lock_guard lock(mutex_);
+    pending_[path] = std::nullopt;
+  }
+  wake_.notify_one();
+}
+
+void StateSync::Wait(const QString& path) {
+  if (!writeBehind_) return;
   std::unique_lock lock(mutex_);
-  while (!stop_) {
-    wake_.wait_for(lock, std::chrono::seconds(1));
-    if (stop_) break;
-    if (!written_.exchange(false)) continue;
+  done_.wait(lock, [&] { return pending_.count(path) == 0 && busy_.count(path) == 0; });
+}
+
+void StateSync::Run() {
+  using Clock = std::chrono::steady_clock;
+  auto synced = Clock::now();
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    if (pending_.empty()) {
+      if (stop_) break;
+      wake_.wait_until(lock, synced + std::chrono::seconds(1),
+                       [this] { return stop_ || !pending_.empty(); });
+    }
+    std::map<QString, std::optional<QByteArray>> batch;
+    batch.swap(pending_);
+    for (const auto& entry : batch) busy_.insert(entry.first);
     lock.unlock();
-    if (::syncfs(dirFd_) != 0)
-      qCWarning(lcNet, "the room files were not stored: %s", std::strerror(errno));
+    for (const auto& [path, bytes] : batch) Do(path, bytes);
+    if (Clock::now() - synced >= std::chrono::seconds(1)) {
+      synced = Clock::now();
+      if (dirFd_ >= 0 && written_.exchange(false) && ::syncfs(dirFd_) != 0)
+        qCWarning(lcNet, "the room files were not stored: %s", std::strerror(errno));
+    }
     lock.lock();
+    busy_.clear();
+    done_.notify_all();
   }
 }
 
@@ -532,7 +573,8 @@ Hub::Hub(QString stateDir, HubLimits limits)
     : stateDir_(std::move(stateDir)), limits_(limits),
       dummyHash_(SecretHash(RandomHex(kSecretBytes))) {
   clock_.start();
-  if (!stateDir_.isEmpty()) stateSync_ = std::make_unique<StateSync>(stateDir_);
+  if (!stateDir_.isEmpty())
+    stateSync_ = std::make_unique<StateSync>(stateDir_, limits_.writeBehind);
   sweep_.setInterval(250);
   connect(&sweep_, &QTimer::timeout, this, &Hub::Sweep);
   if (!limits_.scripted) sweep_.start();
@@ -564,6 +606,10 @@ int Hub::Restore() {
     ++count;
   }
   return count;
+}
+
+QString Hub::RoomFile(const QString& id) const {
+  return stateDir_ + u'/' + id + QLatin1String(kRoomExtension);
 }
 
 Room* Hub::FindRoom(const QString& id) const {
@@ -599,7 +645,7 @@ void Hub::Closed(Peer* peer) {
 
 void Hub::DropRoomIfDone(Room* room) {
   if (room->CurrentPhase() != Room::Phase::Over || !room->Empty()) return;
-  if (!stateDir_.isEmpty()) QDir(stateDir_).remove(room->Id() + QLatin1String(kRoomExtension));
+  if (stateSync_) stateSync_->Remove(RoomFile(room->Id()));
   rooms_.erase(room->Id());
 }
 

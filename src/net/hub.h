@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <thread>
 #include <random>
 #include <vector>
@@ -47,6 +49,9 @@ struct HubLimits {
   // This process's name among several behind one proxy (IsShardName), put in front of the
   // ids of the rooms it creates; empty: bare ids.
   QString shard;
+  // Room files are replaced by a thread of their own (the dedicated server); otherwise at once,
+  // in the caller's thread.
+  bool writeBehind = false;
 };
 
 class Hub;
@@ -168,22 +173,31 @@ class Room final : public QObject, public RaceWindowOps {
   QByteArray lastTurn_;
 };
 
-// Stores the room files of a state folder on disk a while after they were replaced, in
-// another thread: the rooms write their files after every move without waiting for the disk
-// (the files are whole and current for any process at once), and one sync of the file system
-// a second stores them all.
+// The room files of a state folder. Each is replaced whole (never half written, for any
+// process, even if this one is killed) without waiting for the disk; a thread syncs the file
+// system once a second at most, for all of them at once. With write-behind the replacing too is
+// done by that thread, so that a busy disk never holds up the rooms; Wait tells when a room's
+// latest file is in place.
 class StateSync {
  public:
-  explicit StateSync(const QString& dir);
-  ~StateSync();  // stores what was written since the last sync
-  void Written() { written_.store(true, std::memory_order_relaxed); }
+  StateSync(const QString& dir, bool writeBehind);
+  ~StateSync();  // writes what is waiting, and stores everything written
+
+  void Write(const QString& path, QByteArray bytes);
+  void Remove(const QString& path);
+  // Returns once the latest Write or Remove of the path is done.
+  void Wait(const QString& path);
 
  private:
   void Run();
+  void Do(const QString& path, const std::optional<QByteArray>& bytes);
   int dirFd_ = -1;
+  bool writeBehind_ = false;
   std::atomic<bool> written_{false};
   std::mutex mutex_;
-  std::condition_variable wake_;
+  std::condition_variable wake_, done_;
+  std::map<QString, std::optional<QByteArray>> pending_;  // nothing: remove the file
+  std::set<QString> busy_;                                // being written now
   bool stop_ = false;
   std::thread thread_;
 };
@@ -224,6 +238,7 @@ class Hub final : public QObject {
   void Create(Peer* peer, Conn& conn, const ClientMessage& m);
   void Join(Peer* peer, Conn& conn, const ClientMessage& m);
   void DropRoomIfDone(Room* room);
+  QString RoomFile(const QString& id) const;
 
   QString stateDir_;
   HubLimits limits_;

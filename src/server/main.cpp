@@ -85,6 +85,7 @@ int main(int argc, char* argv[]) {
     return fail(L("--listen must be an IP address"));
 
   shm::net::HubLimits hubLimits;
+  hubLimits.writeBehind = true;  // a busy disk holds up no room
   if (parser.isSet(shard)) {
     hubLimits.shard = parser.value(shard);
     if (!shm::net::IsShardName(hubLimits.shard))

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -348,6 +349,35 @@ TEST(Hub, ShardNamesTheRoomsAndSurvivesARestart) {
   late.Text(Msg("join", {{L("room"), room}, {L("secret"), secret}, {L("name"), L("x")}}));
   // The room's two slots are taken: the join reached the room and was told so.
   EXPECT_EQ(late.rec.closeCode, net::kCloseFull);
+}
+
+// The dedicated server's room files are replaced by a thread of their own: the file comes to
+// hold the room after its last move, is whole when the hub goes, and is read back.
+TEST(Hub, WriteBehindKeepsTheRoomsFileCurrent) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  net::HubLimits limits;
+  limits.writeBehind = true;
+  QByteArray expected;
+  QString room, file;
+  {
+    Hub hub(dir.path(), limits);
+    Joined j(hub);
+    room = j.room;
+    file = dir.filePath(room + L(".room"));
+    j.creator.Text(Msg("key", {{L("slot"), 1}, {L("code"), '6'}}));
+    ASSERT_TRUE(WaitFor([&] {
+      QFile f(file);
+      return f.open(QIODevice::ReadOnly) && f.readAll() == j.r->ToFile();
+    }, 10000));
+    expected = j.r->ToFile();
+  }
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), expected);
+  Hub hub(dir.path(), limits);
+  EXPECT_EQ(hub.Restore(), 1);
+  ASSERT_NE(hub.FindRoom(room), nullptr);
 }
 
 TEST(Hub, DamagedRoomFileIsLeftAlone) {
