@@ -484,7 +484,7 @@ double Room::Random() { return std::uniform_real_distribution<double>(0.0, 1.0)(
 
 // ---- StateSync -------------------------------------------------------------------------------
 
-StateSync::StateSync(const QString& dir, bool writeBehind) : writeBehind_(writeBehind) {
+StateSync::StateSync(const QString& dir, bool writeBehind) : dir_(dir), writeBehind_(writeBehind) {
   dirFd_ = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd_ < 0)
     qCWarning(lcNet, "the state folder cannot be opened to store the rooms: %s",
@@ -505,40 +505,89 @@ StateSync::~StateSync() {
   }
 }
 
-void StateSync::Do(const QString& path, const std::optional<QByteArray>& bytes) {
-  if (!bytes) {
-    QFile::remove(path);
+// A room's file is written under a name of its own beside it, then renamed over it: the
+// rename replaces it whole for every reader. Only this object writes the folder's room files,
+// one at a time, so the name beside is the room's alone.
+void StateSync::Do(const QString& name, const std::optional<QByteArray>& bytes) {
+  if (dirFd_ < 0) {
+    const QString path = dir_ + u'/' + name;
+    if (!bytes) {
+      QFile::remove(path);
+      return;
+    }
+    const QString failure = ReplaceFileUnstored(FilePath(path), *bytes);
+    if (!failure.isEmpty())
+      qCWarning(lcNet, "%s: the room's file was not written: %s", qPrintable(name),
+                qPrintable(failure));
     return;
   }
-  const QString failure = ReplaceFileUnstored(FilePath(path), *bytes);
+  const QByteArray target = QFile::encodeName(name);
+  if (!bytes) {
+    ::unlinkat(dirFd_, target.constData(), 0);
+    return;
+  }
+  const QByteArray beside = target + ".new";
+  const char* failed = nullptr;
+  int error = 0;
+  const int fd = ::openat(dirFd_, beside.constData(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    failed = "create";
+    error = errno;
+  } else {
+    const char* p = bytes->constData();
+    auto left = static_cast<std::size_t>(bytes->size());
+    while (left > 0) {
+      const ssize_t n = ::write(fd, p, left);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        failed = "write";
+        error = n < 0 ? errno : ENOSPC;
+        break;
+      }
+      p += n;
+      left -= static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0 && failed == nullptr) {
+      failed = "write";
+      error = errno;
+    }
+    if (failed == nullptr && ::renameat(dirFd_, beside.constData(), dirFd_, target.constData()) != 0) {
+      failed = "rename";
+      error = errno;
+    }
+    if (failed != nullptr) ::unlinkat(dirFd_, beside.constData(), 0);
+  }
+  if (failed != nullptr) {
+    qCWarning(lcNet, "%s: the room's file was not written (%s: %s)", qPrintable(name), failed,
+              std::strerror(error));
+    return;
+  }
   written_.store(true);
-  if (!failure.isEmpty())
-    qCWarning(lcNet, "%s: the room's file was not written: %s", qPrintable(path),
-              qPrintable(failure));
 }
 
-void StateSync::Write(const QString& path, QByteArray bytes) {
-  if (!writeBehind_) return Do(path, bytes);
+void StateSync::Write(const QString& name, QByteArray bytes) {
+  if (!writeBehind_) return Do(name, bytes);
   {
     const std::lock_guard lock(mutex_);
-    pending_[path] = std::move(bytes);
+    pending_[name] = std::move(bytes);
   }
   wake_.notify_one();
 }
 
-void StateSync::Remove(const QString& path) {
-  if (!writeBehind_) return Do(path, std::nullopt);
+void StateSync::Remove(const QString& name) {
+  if (!writeBehind_) return Do(name, std::nullopt);
   {
     const std::lock_guard lock(mutex_);
-    pending_[path] = std::nullopt;
+    pending_[name] = std::nullopt;
   }
   wake_.notify_one();
 }
 
-void StateSync::Wait(const QString& path) {
+void StateSync::Wait(const QString& name) {
   if (!writeBehind_) return;
   std::unique_lock lock(mutex_);
-  done_.wait(lock, [&] { return pending_.count(path) == 0 && busy_.count(path) == 0; });
+  done_.wait(lock, [&] { return pending_.count(name) == 0 && busy_.count(name) == 0; });
 }
 
 void StateSync::Run() {
@@ -608,9 +657,7 @@ int Hub::Restore() {
   return count;
 }
 
-QString Hub::RoomFile(const QString& id) const {
-  return stateDir_ + u'/' + id + QLatin1String(kRoomExtension);
-}
+QString Hub::RoomFile(const QString& id) const { return id + QLatin1String(kRoomExtension); }
 
 Room* Hub::FindRoom(const QString& id) const {
   const auto it = rooms_.find(id);

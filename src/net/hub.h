@@ -183,14 +183,16 @@ class StateSync {
   StateSync(const QString& dir, bool writeBehind);
   ~StateSync();  // writes what is waiting, and stores everything written
 
-  void Write(const QString& path, QByteArray bytes);
-  void Remove(const QString& path);
-  // Returns once the latest Write or Remove of the path is done.
-  void Wait(const QString& path);
+  // Files by their names in the folder.
+  void Write(const QString& name, QByteArray bytes);
+  void Remove(const QString& name);
+  // Returns once the latest Write or Remove of the file is done.
+  void Wait(const QString& name);
 
  private:
   void Run();
-  void Do(const QString& path, const std::optional<QByteArray>& bytes);
+  void Do(const QString& name, const std::optional<QByteArray>& bytes);
+  QString dir_;
   int dirFd_ = -1;
   bool writeBehind_ = false;
   std::atomic<bool> written_{false};
@@ -238,7 +240,7 @@ class Hub final : public QObject {
   void Create(Peer* peer, Conn& conn, const ClientMessage& m);
   void Join(Peer* peer, Conn& conn, const ClientMessage& m);
   void DropRoomIfDone(Room* room);
-  QString RoomFile(const QString& id) const;
+  QString RoomFile(const QString& id) const;  // its name in the state folder
 
   QString stateDir_;
   HubLimits limits_;
