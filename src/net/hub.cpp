@@ -584,12 +584,26 @@ void StateSync::Remove(const QString& name) {
   wake_.notify_one();
 }
 
+// A file that is still waiting is written here and now; one that the thread is writing is
+// waited for. Either way only this file, never the others in the queue, holds the caller up.
 void StateSync::Wait(const QString& name) {
   if (!writeBehind_) return;
   std::unique_lock lock(mutex_);
-  done_.wait(lock, [&] { return pending_.count(name) == 0 && busy_.count(name) == 0; });
+  done_.wait(lock, [&] { return busy_.count(name) == 0; });
+  const auto it = pending_.find(name);
+  if (it == pending_.end()) return;
+  const std::optional<QByteArray> bytes = std::move(it->second);
+  pending_.erase(it);
+  busy_.insert(name);
+  lock.unlock();
+  Do(name, bytes);
+  lock.lock();
+  busy_.erase(name);
+  done_.notify_all();
 }
 
+// Writes the waiting files one at a time, oldest name first, and syncs the file system once a
+// second at most when anything was written.
 void StateSync::Run() {
   using Clock = std::chrono::steady_clock;
   auto synced = Clock::now();
@@ -600,19 +614,27 @@ void StateSync::Run() {
       wake_.wait_until(lock, synced + std::chrono::seconds(1),
                        [this] { return stop_ || !pending_.empty(); });
     }
-    std::map<QString, std::optional<QByteArray>> batch;
-    batch.swap(pending_);
-    for (const auto& entry : batch) busy_.insert(entry.first);
-    lock.unlock();
-    for (const auto& [path, bytes] : batch) Do(path, bytes);
+    if (!pending_.empty()) {
+      const auto it = pending_.begin();
+      const QString name = it->first;
+      const std::optional<QByteArray> bytes = std::move(it->second);
+      pending_.erase(it);
+      busy_.insert(name);
+      lock.unlock();
+      Do(name, bytes);
+      lock.lock();
+      busy_.erase(name);
+      done_.notify_all();
+    }
     if (Clock::now() - synced >= std::chrono::seconds(1)) {
       synced = Clock::now();
-      if (dirFd_ >= 0 && written_.exchange(false) && ::syncfs(dirFd_) != 0)
-        qCWarning(lcNet, "the room files were not stored: %s", std::strerror(errno));
+      if (dirFd_ >= 0 && written_.exchange(false)) {
+        lock.unlock();
+        if (::syncfs(dirFd_) != 0)
+          qCWarning(lcNet, "the room files were not stored: %s", std::strerror(errno));
+        lock.lock();
+      }
     }
-    lock.lock();
-    busy_.clear();
-    done_.notify_all();
   }
 }
 
