@@ -195,10 +195,21 @@ void Room::Key(int seat, int slot, int code) {
   if (slots_[static_cast<std::size_t>(slot - 1)].seat != seat) return;
   // Only on the slot's own turn, and never for a slot the computer plays.
   if (race_.Mover() != slot || race_.ComputersTurn()) return;
-  // The room's file after the last move is in place before the next move is taken.
-  if (hub_.stateSync_) hub_.stateSync_->Wait(hub_.RoomFile(id_));
+  // The room's file after the last move is in place before the next move is taken: a key that
+  // comes earlier waits for it, without holding up the other rooms. The first such key counts.
+  if (hub_.stateSync_ && !hub_.stateSync_->SettledOrWatch(hub_.RoomFile(id_))) {
+    if (!heldKey_) heldKey_ = HeldKey{seat, slot, code};
+    return;
+  }
   race_.KeyPress(code);
   AfterEvent();
+}
+
+void Room::TakeHeldKey() {
+  if (!heldKey_) return;
+  const HeldKey k = *heldKey_;
+  heldKey_.reset();
+  Key(k.seat, k.slot, k.code);  // everything is checked again: the race may have gone on
 }
 
 void Room::AfterEvent() {
@@ -484,7 +495,9 @@ double Room::Random() { return std::uniform_real_distribution<double>(0.0, 1.0)(
 
 // ---- StateSync -------------------------------------------------------------------------------
 
-StateSync::StateSync(const QString& dir, bool writeBehind) : dir_(dir), writeBehind_(writeBehind) {
+StateSync::StateSync(const QString& dir, bool writeBehind,
+                     std::function<void(const QString&)> settled)
+    : dir_(dir), writeBehind_(writeBehind), settled_(std::move(settled)) {
   dirFd_ = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd_ < 0)
     qCWarning(lcNet, "the state folder cannot be opened to store the rooms: %s",
@@ -584,22 +597,12 @@ void StateSync::Remove(const QString& name) {
   wake_.notify_one();
 }
 
-// A file that is still waiting is written here and now; one that the thread is writing is
-// waited for. Either way only this file, never the others in the queue, holds the caller up.
-void StateSync::Wait(const QString& name) {
-  if (!writeBehind_) return;
-  std::unique_lock lock(mutex_);
-  done_.wait(lock, [&] { return busy_.count(name) == 0; });
-  const auto it = pending_.find(name);
-  if (it == pending_.end()) return;
-  const std::optional<QByteArray> bytes = std::move(it->second);
-  pending_.erase(it);
-  busy_.insert(name);
-  lock.unlock();
-  Do(name, bytes);
-  lock.lock();
-  busy_.erase(name);
-  done_.notify_all();
+bool StateSync::SettledOrWatch(const QString& name) {
+  if (!writeBehind_) return true;
+  const std::lock_guard lock(mutex_);
+  if (pending_.count(name) == 0 && busy_.count(name) == 0) return true;
+  watched_.insert(name);
+  return false;
 }
 
 // Writes the waiting files one at a time, oldest name first, and syncs the file system once a
@@ -624,7 +627,11 @@ void StateSync::Run() {
       Do(name, bytes);
       lock.lock();
       busy_.erase(name);
-      done_.notify_all();
+      if (pending_.count(name) == 0 && watched_.erase(name) != 0 && settled_) {
+        lock.unlock();
+        settled_(name);
+        lock.lock();
+      }
     }
     if (Clock::now() - synced >= std::chrono::seconds(1)) {
       synced = Clock::now();
@@ -645,7 +652,10 @@ Hub::Hub(QString stateDir, HubLimits limits)
       dummyHash_(SecretHash(RandomHex(kSecretBytes))) {
   clock_.start();
   if (!stateDir_.isEmpty())
-    stateSync_ = std::make_unique<StateSync>(stateDir_, limits_.writeBehind);
+    stateSync_ = std::make_unique<StateSync>(stateDir_, limits_.writeBehind, [this](const QString& name) {
+      // From the writer thread: the rooms are this thread's.
+      QMetaObject::invokeMethod(this, [this, name] { FileSettled(name); }, Qt::QueuedConnection);
+    });
   sweep_.setInterval(250);
   connect(&sweep_, &QTimer::timeout, this, &Hub::Sweep);
   if (!limits_.scripted) sweep_.start();
@@ -677,6 +687,11 @@ int Hub::Restore() {
     ++count;
   }
   return count;
+}
+
+void Hub::FileSettled(const QString& name) {
+  if (!name.endsWith(QLatin1String(kRoomExtension))) return;
+  if (Room* room = FindRoom(name.chopped(int(sizeof(kRoomExtension)) - 1))) room->TakeHeldKey();
 }
 
 QString Hub::RoomFile(const QString& id) const { return id + QLatin1String(kRoomExtension); }

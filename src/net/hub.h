@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -152,6 +153,14 @@ class Room final : public QObject, public RaceWindowOps {
   QJsonObject SlotsJson() const;
   QByteArray TurnMessage() const;
   void SetComputer(int seat, bool computer);
+  // A key that came while the room's file after the last move was still being written: taken
+  // once the file is in place (Hub::FileSettled).
+  struct HeldKey {
+    int seat = -1, slot = 0, code = 0;
+  };
+  std::optional<HeldKey> heldKey_;
+  void TakeHeldKey();
+  friend class Hub;
 
   Hub& hub_;
   QString id_;
@@ -176,18 +185,22 @@ class Room final : public QObject, public RaceWindowOps {
 // The room files of a state folder. Each is replaced whole (never half written, for any
 // process, even if this one is killed) without waiting for the disk; a thread syncs the file
 // system once a second at most, for all of them at once. With write-behind the replacing too is
-// done by that thread, so that a busy disk never holds up the rooms; Wait tells when a room's
-// latest file is in place.
+// done by that thread, so that a busy disk never holds up the rooms; SettledOrWatch tells when
+// a room's latest file is in place.
 class StateSync {
  public:
-  StateSync(const QString& dir, bool writeBehind);
+  // `settled` is called from the writer thread with the name of a file that SettledOrWatch
+  // found not yet in place, once it is.
+  StateSync(const QString& dir, bool writeBehind,
+            std::function<void(const QString&)> settled = {});
   ~StateSync();  // writes what is waiting, and stores everything written
 
   // Files by their names in the folder.
   void Write(const QString& name, QByteArray bytes);
   void Remove(const QString& name);
-  // Returns once the latest Write or Remove of the file is done.
-  void Wait(const QString& name);
+  // True when the latest Write or Remove of the file is done; else false, and `settled` is
+  // called once it is.
+  bool SettledOrWatch(const QString& name);
 
  private:
   void Run();
@@ -197,9 +210,11 @@ class StateSync {
   bool writeBehind_ = false;
   std::atomic<bool> written_{false};
   std::mutex mutex_;
-  std::condition_variable wake_, done_;
+  std::condition_variable wake_;
   std::map<QString, std::optional<QByteArray>> pending_;  // nothing: remove the file
   std::set<QString> busy_;                                // being written now
+  std::set<QString> watched_;                             // for SettledOrWatch
+  std::function<void(const QString&)> settled_;
   bool stop_ = false;
   std::thread thread_;
 };
@@ -241,6 +256,7 @@ class Hub final : public QObject {
   void Join(Peer* peer, Conn& conn, const ClientMessage& m);
   void DropRoomIfDone(Room* room);
   QString RoomFile(const QString& id) const;  // its name in the state folder
+  void FileSettled(const QString& name);
 
   QString stateDir_;
   HubLimits limits_;

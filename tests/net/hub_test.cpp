@@ -351,8 +351,9 @@ TEST(Hub, ShardNamesTheRoomsAndSurvivesARestart) {
   EXPECT_EQ(late.rec.closeCode, net::kCloseFull);
 }
 
-// The dedicated server's room files are replaced by a thread of their own: the file comes to
-// hold the room after its last move, is whole when the hub goes, and is read back.
+// The dedicated server's room files are replaced by a thread of their own: a key is taken
+// (at once, or once the file before it is in place), the file comes to hold the room after the
+// move, is whole when the hub goes, and is read back.
 TEST(Hub, WriteBehindKeepsTheRoomsFileCurrent) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -365,10 +366,14 @@ TEST(Hub, WriteBehindKeepsTheRoomsFileCurrent) {
     Joined j(hub);
     room = j.room;
     file = dir.filePath(room + L(".room"));
+    // The key may come while the file of the start is still being written: it is taken once
+    // the file is in place.
+    const QString before = RaceToText(j.r->State());
     j.creator.Text(Msg("key", {{L("slot"), 1}, {L("code"), '6'}}));
     ASSERT_TRUE(WaitFor([&] {
       QFile f(file);
-      return f.open(QIODevice::ReadOnly) && f.readAll() == j.r->ToFile();
+      return RaceToText(j.r->State()) != before && f.open(QIODevice::ReadOnly) &&
+             f.readAll() == j.r->ToFile();
     }, 10000));
     expected = j.r->ToFile();
   }
