@@ -62,7 +62,11 @@ Room::Room(Hub& hub, QString id, QByteArray secretHash)
   think_.setInterval(400);
   connect(&pause_, &QTimer::timeout, this, [this] { race_.PauseTick(); AfterEvent(); });
   connect(&blink_, &QTimer::timeout, this, [this] { race_.BlinkTick(); });
-  connect(&think_, &QTimer::timeout, this, [this] { race_.ThinkTick(); AfterEvent(); });
+  connect(&think_, &QTimer::timeout, this, [this] {
+    race_.ThinkTick();  // the computer may move
+    AfterEvent();
+    moveVersion_ = fileVersion_;
+  });
 }
 
 void Room::Configure(const ClientMessage& create) {
@@ -197,12 +201,13 @@ void Room::Key(int seat, int slot, int code) {
   if (race_.Mover() != slot || race_.ComputersTurn()) return;
   // The room's file after the last move is in place before the next move is taken: a key that
   // comes earlier waits for it, without holding up the other rooms. The first such key counts.
-  if (hub_.stateSync_ && !hub_.stateSync_->SettledOrWatch(hub_.RoomFile(id_))) {
+  if (hub_.stateSync_ && !hub_.stateSync_->SettledOrWatch(hub_.RoomFile(id_), moveVersion_)) {
     if (!heldKey_) heldKey_ = HeldKey{seat, slot, code};
     return;
   }
   race_.KeyPress(code);
   AfterEvent();
+  moveVersion_ = fileVersion_;
 }
 
 void Room::TakeHeldKey() {
@@ -403,7 +408,7 @@ void Room::Persist() {
   if (hub_.StateDir().isEmpty()) return;
   const QByteArray bytes = ToFile();
   if (bytes == savedFile_) return;
-  hub_.stateSync_->Write(hub_.RoomFile(id_), bytes);
+  fileVersion_ = hub_.stateSync_->Write(hub_.RoomFile(id_), bytes);
   savedFile_ = bytes;
 }
 
@@ -579,55 +584,76 @@ void StateSync::Do(const QString& name, const std::optional<QByteArray>& bytes) 
   written_.store(true);
 }
 
-void StateSync::Write(const QString& name, QByteArray bytes) {
-  if (!writeBehind_) return Do(name, bytes);
+quint64 StateSync::Queue(const QString& name, std::optional<QByteArray> bytes) {
+  quint64 version = 0;
   {
     const std::lock_guard lock(mutex_);
-    pending_[name] = std::move(bytes);
+    File& f = files_[name];
+    version = ++f.queued;
+    f.bytes = std::move(bytes);
+    if (!f.waiting) {
+      f.waiting = true;
+      order_.push_back(name);
+    }
   }
   wake_.notify_one();
+  return version;
+}
+
+quint64 StateSync::Write(const QString& name, QByteArray bytes) {
+  if (writeBehind_) return Queue(name, std::move(bytes));
+  Do(name, bytes);
+  return 0;
 }
 
 void StateSync::Remove(const QString& name) {
-  if (!writeBehind_) return Do(name, std::nullopt);
-  {
-    const std::lock_guard lock(mutex_);
-    pending_[name] = std::nullopt;
+  if (writeBehind_) {
+    Queue(name, std::nullopt);
+    return;
   }
-  wake_.notify_one();
+  Do(name, std::nullopt);
 }
 
-bool StateSync::SettledOrWatch(const QString& name) {
-  if (!writeBehind_) return true;
+bool StateSync::SettledOrWatch(const QString& name, quint64 version) {
+  if (!writeBehind_ || version == 0) return true;
   const std::lock_guard lock(mutex_);
-  if (pending_.count(name) == 0 && busy_.count(name) == 0) return true;
-  watched_.insert(name);
+  File& f = files_[name];
+  if (f.written >= version) return true;
+  f.watched = std::max(f.watched, version);
   return false;
 }
 
-// Writes the waiting files one at a time, oldest name first, and syncs the file system once a
-// second at most when anything was written.
+// Writes the waiting files one at a time in the order they came (a file written again while
+// it waits keeps its place and is written once, as it is then), and syncs the file system once
+// a second at most when anything was written.
 void StateSync::Run() {
   using Clock = std::chrono::steady_clock;
   auto synced = Clock::now();
   std::unique_lock lock(mutex_);
   for (;;) {
-    if (pending_.empty()) {
+    if (order_.empty()) {
       if (stop_) break;
       wake_.wait_until(lock, synced + std::chrono::seconds(1),
-                       [this] { return stop_ || !pending_.empty(); });
+                       [this] { return stop_ || !order_.empty(); });
     }
-    if (!pending_.empty()) {
-      const auto it = pending_.begin();
-      const QString name = it->first;
-      const std::optional<QByteArray> bytes = std::move(it->second);
-      pending_.erase(it);
-      busy_.insert(name);
+    if (!order_.empty()) {
+      const QString name = order_.front();
+      order_.pop_front();
+      File& f = files_[name];
+      f.waiting = false;
+      const quint64 version = f.queued;
+      const std::optional<QByteArray> bytes = std::move(f.bytes);
+      f.bytes.reset();
       lock.unlock();
       Do(name, bytes);
       lock.lock();
-      busy_.erase(name);
-      if (pending_.count(name) == 0 && watched_.erase(name) != 0 && settled_) {
+      File& done = files_[name];
+      done.written = version;
+      const bool tell = done.watched != 0 && done.watched <= version;
+      if (tell) done.watched = 0;
+      // A removed file that nothing waits for is forgotten.
+      if (!bytes && !done.waiting && done.watched == 0) files_.erase(name);
+      if (tell && settled_) {
         lock.unlock();
         settled_(name);
         lock.lock();

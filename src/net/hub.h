@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -159,6 +160,8 @@ class Room final : public QObject, public RaceWindowOps {
     int seat = -1, slot = 0, code = 0;
   };
   std::optional<HeldKey> heldKey_;
+  quint64 fileVersion_ = 0;  // of the room's last file written
+  quint64 moveVersion_ = 0;  // of the first file that holds the last move
   void TakeHeldKey();
   friend class Hub;
 
@@ -195,25 +198,33 @@ class StateSync {
             std::function<void(const QString&)> settled = {});
   ~StateSync();  // writes what is waiting, and stores everything written
 
-  // Files by their names in the folder.
-  void Write(const QString& name, QByteArray bytes);
+  // Files by their names in the folder. Each Write or Remove of a file has a version, counted
+  // up from 1; Write returns it.
+  quint64 Write(const QString& name, QByteArray bytes);
   void Remove(const QString& name);
-  // True when the latest Write or Remove of the file is done; else false, and `settled` is
-  // called once it is.
-  bool SettledOrWatch(const QString& name);
+  // True when the file holds at least that version (a later one will do: each holds the room
+  // whole); else false, and `settled` is called once it does.
+  bool SettledOrWatch(const QString& name, quint64 version);
 
  private:
+  struct File {
+    quint64 queued = 0;   // the version of `bytes`
+    quint64 written = 0;  // the last version in place
+    quint64 watched = 0;  // `settled` is called once this one is in place; 0: none
+    bool waiting = false; // in `order_`
+    std::optional<QByteArray> bytes;  // nothing: remove the file
+  };
   void Run();
   void Do(const QString& name, const std::optional<QByteArray>& bytes);
+  quint64 Queue(const QString& name, std::optional<QByteArray> bytes);
   QString dir_;
   int dirFd_ = -1;
   bool writeBehind_ = false;
   std::atomic<bool> written_{false};
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::map<QString, std::optional<QByteArray>> pending_;  // nothing: remove the file
-  std::set<QString> busy_;                                // being written now
-  std::set<QString> watched_;                             // for SettledOrWatch
+  std::map<QString, File> files_;
+  std::deque<QString> order_;  // files waiting, first come first written
   std::function<void(const QString&)> settled_;
   bool stop_ = false;
   std::thread thread_;
