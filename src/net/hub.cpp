@@ -691,7 +691,12 @@ Hub::~Hub() = default;
 
 int Hub::Restore() {
   if (stateDir_.isEmpty()) return 0;
-  const QDir dir(stateDir_);
+  QDir dir(stateDir_);
+  // A room file that a killed server was writing beside the room's file: the file itself is
+  // whole, and this one is not needed.
+  for (const QString& name : dir.entryList({L("*") + QLatin1String(kRoomExtension) + L(".new")},
+                                           QDir::Files | QDir::NoSymLinks))
+    dir.remove(name);
   int count = 0;
   const QStringList files =
       dir.entryList({L("*") + QLatin1String(kRoomExtension)}, QDir::Files | QDir::NoSymLinks);

@@ -380,9 +380,15 @@ TEST(Hub, WriteBehindKeepsTheRoomsFileCurrent) {
   QFile f(file);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), expected);
+  // What a server killed in the middle of a write leaves beside the file goes at the restart.
+  QFile beside(file + L(".new"));
+  ASSERT_TRUE(beside.open(QIODevice::WriteOnly));
+  beside.write("[Save]\r\nhalf");
+  beside.close();
   Hub hub(dir.path(), limits);
   EXPECT_EQ(hub.Restore(), 1);
   ASSERT_NE(hub.FindRoom(room), nullptr);
+  EXPECT_FALSE(QFile::exists(file + L(".new")));
 }
 
 TEST(Hub, DamagedRoomFileIsLeftAlone) {
