@@ -453,9 +453,9 @@ int LinkUnnamed(int fd, const QByteArray& name) {
   return error;
 }
 
-// Writes all the bytes to the file and stores them for good: the description of a failure, or
-// the empty text.
-QString WriteAll(int fd, QByteArrayView bytes) {
+// Writes all the bytes to the file and, unless `store` is false, stores them for good: the
+// description of a failure, or the empty text.
+QString WriteAll(int fd, QByteArrayView bytes, bool store = true) {
   const char* p = bytes.data();
   qsizetype left = bytes.size();
   while (left > 0) {
@@ -467,7 +467,7 @@ QString WriteAll(int fd, QByteArrayView bytes) {
     left -= n;
   }
   // Stored before it replaces the old file: a failure here still keeps the old one.
-  if (::fsync(fd) != 0) return Describe(Tr(filetexts::kCannotWrite), Cause(errno));
+  if (store && ::fsync(fd) != 0) return Describe(Tr(filetexts::kCannotWrite), Cause(errno));
   return QString();
 }
 
@@ -506,12 +506,12 @@ QString PublishUnnamed(int fd, const QByteArray& target, bool existed, bool& ref
 
 // The named way: a new file beside the target, renamed into its place once whole and stored.
 QString ReplaceThroughNamedFile(const QByteArray& target, bool existed, mode_t mode,
-                                QByteArrayView bytes) {
+                                QByteArrayView bytes, bool store) {
   QByteArray temp;
   int error = 0;
   Descriptor fd(CreateBeside(target, existed, mode, temp, error));
   if (fd.Get() < 0) return Describe(Tr(filetexts::kCannotCreate), Cause(error));
-  QString failure = WriteAll(fd.Get(), bytes);
+  QString failure = WriteAll(fd.Get(), bytes, store);
   if (failure.isEmpty() && fd.Close() != 0)
     failure = Describe(Tr(filetexts::kCannotWrite), Cause(errno));
   if (failure.isEmpty() && ::rename(temp.constData(), target.constData()) != 0)
@@ -526,7 +526,7 @@ QString ReplaceThroughNamedFile(const QByteArray& target, bool existed, mode_t m
 // Writes the bytes to a new file and puts it in the target's place once it is whole and
 // stored. Where the system can, the new file has no name until then, so that a kill during
 // the write leaves nothing. The description of a failure, or the empty text.
-QString Replace(const QByteArray& native, QByteArrayView bytes) {
+QString Replace(const QByteArray& native, QByteArrayView bytes, bool store = true) {
   if (!Nameable(native)) return Describe(Tr(filetexts::kCannotCreate), Cause(ENOENT));
   QByteArray target;
   bool existed = false;
@@ -537,14 +537,14 @@ QString Replace(const QByteArray& native, QByteArrayView bytes) {
   int error = 0;
   Descriptor fd(CreateUnnamed(target, existed, mode, error));
   if (fd.Get() >= 0) {
-    if (QString failure = WriteAll(fd.Get(), bytes); !failure.isEmpty()) return failure;
+    if (QString failure = WriteAll(fd.Get(), bytes, store); !failure.isEmpty()) return failure;
     bool refused = false;
     QString failure = PublishUnnamed(fd.Get(), target, existed, refused);
     if (!refused) return failure;
   } else if (!UnnamedRefused(error)) {
     return Describe(Tr(filetexts::kCannotCreate), Cause(error));
   }
-  return ReplaceThroughNamedFile(target, existed, mode, bytes);
+  return ReplaceThroughNamedFile(target, existed, mode, bytes, store);
 }
 
 }  // namespace
@@ -633,6 +633,14 @@ std::optional<QByteArray> ReadSmallFile(const FilePath& path, qint64 maxBytes) {
 QString ReplaceFile(const FilePath& path, QByteArrayView bytes) {
   try {
     return Replace(path.native, bytes);
+  } catch (const std::bad_alloc&) {
+    return Text(Tr(filetexts::kOutOfMemory));
+  }
+}
+
+QString ReplaceFileUnstored(const FilePath& path, QByteArrayView bytes) {
+  try {
+    return Replace(path.native, bytes, false);
   } catch (const std::bad_alloc&) {
     return Text(Tr(filetexts::kOutOfMemory));
   }

@@ -51,6 +51,10 @@ std::optional<QByteArray> ReadSmallFile(const FilePath& path, qint64 maxBytes);
 // Replaces the file with the bytes, as WriteText does, without a message: the description of
 // a failure, or the empty text.
 QString ReplaceFile(const FilePath& path, QByteArrayView bytes);
+// The same, atomic for every process (a reader sees the old file or the new one, whole, even
+// if the writer is killed), without waiting for the disk: the system stores it later, or the
+// caller syncs the file system for many such files at once.
+QString ReplaceFileUnstored(const FilePath& path, QByteArrayView bytes);
 
 // The message WriteText shows for a failure to write `path`, and its title.
 std::string WriteFailureMessage(const FilePath& path, const QString& failure);

@@ -1,6 +1,13 @@
 #include "hub.h"
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
@@ -55,7 +62,11 @@ Room::Room(Hub& hub, QString id, QByteArray secretHash)
   think_.setInterval(400);
   connect(&pause_, &QTimer::timeout, this, [this] { race_.PauseTick(); AfterEvent(); });
   connect(&blink_, &QTimer::timeout, this, [this] { race_.BlinkTick(); });
-  connect(&think_, &QTimer::timeout, this, [this] { race_.ThinkTick(); AfterEvent(); });
+  connect(&think_, &QTimer::timeout, this, [this] {
+    race_.ThinkTick();  // the computer may move
+    AfterEvent();
+    moveVersion_ = fileVersion_;
+  });
   limit_.setSingleShot(true);
   connect(&limit_, &QTimer::timeout, this, &Room::LimitRanOut);
 }
@@ -193,8 +204,22 @@ void Room::Key(int seat, int slot, int code) {
   if (slots_[static_cast<std::size_t>(slot - 1)].seat != seat) return;
   // Only on the slot's own turn, and never for a slot the computer plays.
   if (race_.Mover() != slot || race_.ComputersTurn()) return;
+  // The room's file after the last move is in place before the next move is taken: a key that
+  // comes earlier waits for it, without holding up the other rooms. The first such key counts.
+  if (hub_.stateSync_ && !hub_.stateSync_->SettledOrWatch(hub_.RoomFile(id_), moveVersion_)) {
+    if (!heldKey_) heldKey_ = HeldKey{seat, slot, code};
+    return;
+  }
   race_.KeyPress(code);
   AfterEvent();
+  moveVersion_ = fileVersion_;
+}
+
+void Room::TakeHeldKey() {
+  if (!heldKey_) return;
+  const HeldKey k = *heldKey_;
+  heldKey_.reset();
+  Key(k.seat, k.slot, k.code);  // everything is checked again: the race may have gone on
 }
 
 void Room::Place(int seat, int slot, std::int64_t x, std::int64_t y, bool confirm) {
@@ -217,6 +242,7 @@ void Room::Place(int seat, int slot, std::int64_t x, std::int64_t y, bool confir
   if (confirm && race_.Window().open && after.CursorNodeX() == x && after.CursorNodeY() == y)
     race_.KeyPress(kKeyEnter);
   AfterEvent();
+  moveVersion_ = fileVersion_;
 }
 
 Room::SeatChange Room::Give(int seat, int slot, int to) {
@@ -533,13 +559,8 @@ void Room::Persist() {
   if (hub_.StateDir().isEmpty()) return;
   const QByteArray bytes = ToFile();
   if (bytes == savedFile_) return;
-  const QString path = hub_.StateDir() + u'/' + id_ + QLatin1String(kRoomExtension);
-  const QString failure = ReplaceFile(FilePath(path), bytes);
-  if (!failure.isEmpty())
-    qCWarning(lcNet, "room %s: the room's file was not written: %s", qPrintable(id_),
-              qPrintable(failure));
-  else
-    savedFile_ = bytes;
+  fileVersion_ = hub_.stateSync_->Write(hub_.RoomFile(id_), bytes);
+  savedFile_ = bytes;
 }
 
 // ---- the window as operations ----------------------------------------------------------------
@@ -629,12 +650,190 @@ bool Room::PictureToClipboard(std::string&) {
 void Room::PlaySound(const std::string& file) { Emit(OpEncoder::Sound(file)); }
 double Room::Random() { return std::uniform_real_distribution<double>(0.0, 1.0)(random_); }
 
+// ---- StateSync -------------------------------------------------------------------------------
+
+StateSync::StateSync(const QString& dir, bool writeBehind,
+                     std::function<void(const QString&)> settled)
+    : dir_(dir), writeBehind_(writeBehind), settled_(std::move(settled)) {
+  dirFd_ = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd_ < 0)
+    qCWarning(lcNet, "the state folder cannot be opened to store the rooms: %s",
+              std::strerror(errno));
+  thread_ = std::thread([this] { Run(); });
+}
+
+StateSync::~StateSync() {
+  {
+    const std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_one();
+  thread_.join();
+  if (dirFd_ >= 0) {
+    if (written_.exchange(false)) ::syncfs(dirFd_);
+    ::close(dirFd_);
+  }
+}
+
+// A room's file is written under a name of its own beside it, then renamed over it: the
+// rename replaces it whole for every reader. Only this object writes the folder's room files,
+// one at a time, so the name beside is the room's alone.
+void StateSync::Do(const QString& name, const std::optional<QByteArray>& bytes) {
+  if (dirFd_ < 0) {
+    const QString path = dir_ + u'/' + name;
+    if (!bytes) {
+      QFile::remove(path);
+      return;
+    }
+    const QString failure = ReplaceFileUnstored(FilePath(path), *bytes);
+    if (!failure.isEmpty())
+      qCWarning(lcNet, "%s: the room's file was not written: %s", qPrintable(name),
+                qPrintable(failure));
+    return;
+  }
+  const QByteArray target = QFile::encodeName(name);
+  if (!bytes) {
+    ::unlinkat(dirFd_, target.constData(), 0);
+    return;
+  }
+  const QByteArray beside = target + ".new";
+  const char* failed = nullptr;
+  int error = 0;
+  const int fd = ::openat(dirFd_, beside.constData(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    failed = "create";
+    error = errno;
+  } else {
+    const char* p = bytes->constData();
+    auto left = static_cast<std::size_t>(bytes->size());
+    while (left > 0) {
+      const ssize_t n = ::write(fd, p, left);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        failed = "write";
+        error = n < 0 ? errno : ENOSPC;
+        break;
+      }
+      p += n;
+      left -= static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0 && failed == nullptr) {
+      failed = "write";
+      error = errno;
+    }
+    if (failed == nullptr && ::renameat(dirFd_, beside.constData(), dirFd_, target.constData()) != 0) {
+      failed = "rename";
+      error = errno;
+    }
+    if (failed != nullptr) ::unlinkat(dirFd_, beside.constData(), 0);
+  }
+  if (failed != nullptr) {
+    qCWarning(lcNet, "%s: the room's file was not written (%s: %s)", qPrintable(name), failed,
+              std::strerror(error));
+    return;
+  }
+  written_.store(true);
+}
+
+quint64 StateSync::Queue(const QString& name, std::optional<QByteArray> bytes) {
+  quint64 version = 0;
+  {
+    const std::lock_guard lock(mutex_);
+    File& f = files_[name];
+    version = ++f.queued;
+    f.bytes = std::move(bytes);
+    if (!f.waiting) {
+      f.waiting = true;
+      order_.push_back(name);
+    }
+  }
+  wake_.notify_one();
+  return version;
+}
+
+quint64 StateSync::Write(const QString& name, QByteArray bytes) {
+  if (writeBehind_) return Queue(name, std::move(bytes));
+  Do(name, bytes);
+  return 0;
+}
+
+void StateSync::Remove(const QString& name) {
+  if (writeBehind_) {
+    Queue(name, std::nullopt);
+    return;
+  }
+  Do(name, std::nullopt);
+}
+
+bool StateSync::SettledOrWatch(const QString& name, quint64 version) {
+  if (!writeBehind_ || version == 0) return true;
+  const std::lock_guard lock(mutex_);
+  File& f = files_[name];
+  if (f.written >= version) return true;
+  f.watched = std::max(f.watched, version);
+  return false;
+}
+
+// Writes the waiting files one at a time in the order they came (a file written again while
+// it waits keeps its place and is written once, as it is then), and syncs the file system once
+// a second at most when anything was written.
+void StateSync::Run() {
+  using Clock = std::chrono::steady_clock;
+  auto synced = Clock::now();
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    if (order_.empty()) {
+      if (stop_) break;
+      wake_.wait_until(lock, synced + std::chrono::seconds(1),
+                       [this] { return stop_ || !order_.empty(); });
+    }
+    if (!order_.empty()) {
+      const QString name = order_.front();
+      order_.pop_front();
+      File& f = files_[name];
+      f.waiting = false;
+      const quint64 version = f.queued;
+      const std::optional<QByteArray> bytes = std::move(f.bytes);
+      f.bytes.reset();
+      lock.unlock();
+      Do(name, bytes);
+      lock.lock();
+      File& done = files_[name];
+      done.written = version;
+      const bool tell = done.watched != 0 && done.watched <= version;
+      if (tell) done.watched = 0;
+      // A removed file that nothing waits for is forgotten.
+      if (!bytes && !done.waiting && done.watched == 0) files_.erase(name);
+      if (tell && settled_) {
+        lock.unlock();
+        settled_(name);
+        lock.lock();
+      }
+    }
+    if (Clock::now() - synced >= std::chrono::seconds(1)) {
+      synced = Clock::now();
+      if (dirFd_ >= 0 && written_.exchange(false)) {
+        lock.unlock();
+        if (::syncfs(dirFd_) != 0)
+          qCWarning(lcNet, "the room files were not stored: %s", std::strerror(errno));
+        lock.lock();
+      }
+    }
+  }
+}
+
 // ---- Hub -------------------------------------------------------------------------------------
 
 Hub::Hub(QString stateDir, HubLimits limits)
     : stateDir_(std::move(stateDir)), limits_(limits),
       dummyHash_(SecretHash(RandomHex(kSecretBytes))) {
   clock_.start();
+  if (!stateDir_.isEmpty())
+    stateSync_ = std::make_unique<StateSync>(stateDir_, limits_.writeBehind, [this](const QString& name) {
+      // From the writer thread: the rooms are this thread's.
+      QMetaObject::invokeMethod(this, [this, name] { FileSettled(name); }, Qt::QueuedConnection);
+    });
   sweep_.setInterval(250);
   connect(&sweep_, &QTimer::timeout, this, &Hub::Sweep);
   if (!limits_.scripted) sweep_.start();
@@ -644,13 +843,18 @@ Hub::~Hub() = default;
 
 int Hub::Restore() {
   if (stateDir_.isEmpty()) return 0;
-  const QDir dir(stateDir_);
+  QDir dir(stateDir_);
+  // A room file that a killed server was writing beside the room's file: the file itself is
+  // whole, and this one is not needed.
+  for (const QString& name : dir.entryList({L("*") + QLatin1String(kRoomExtension) + L(".new")},
+                                           QDir::Files | QDir::NoSymLinks))
+    dir.remove(name);
   int count = 0;
   const QStringList files =
       dir.entryList({L("*") + QLatin1String(kRoomExtension)}, QDir::Files | QDir::NoSymLinks);
   for (const QString& name : files) {
     const QString id = name.chopped(int(sizeof(kRoomExtension)) - 1);
-    if (!IsHex(id, 2 * kRoomIdBytes)) continue;
+    if (!IsRoomId(id)) continue;
     std::optional<QByteArray> bytes;
     try {
       bytes = ReadSmallFile(FilePath(dir.filePath(name)), 256 * 1024);
@@ -667,6 +871,13 @@ int Hub::Restore() {
   }
   return count;
 }
+
+void Hub::FileSettled(const QString& name) {
+  if (!name.endsWith(QLatin1String(kRoomExtension))) return;
+  if (Room* room = FindRoom(name.chopped(int(sizeof(kRoomExtension)) - 1))) room->TakeHeldKey();
+}
+
+QString Hub::RoomFile(const QString& id) const { return id + QLatin1String(kRoomExtension); }
 
 Room* Hub::FindRoom(const QString& id) const {
   const auto it = rooms_.find(id);
@@ -701,7 +912,7 @@ void Hub::Closed(Peer* peer) {
 
 void Hub::DropRoomIfDone(Room* room) {
   if (room->CurrentPhase() != Room::Phase::Over || !room->Empty()) return;
-  if (!stateDir_.isEmpty()) QDir(stateDir_).remove(room->Id() + QLatin1String(kRoomExtension));
+  if (stateSync_) stateSync_->Remove(RoomFile(room->Id()));
   rooms_.erase(room->Id());
 }
 
@@ -764,7 +975,8 @@ void Hub::Create(Peer* peer, Conn& conn, const ClientMessage& m) {
   if (static_cast<int>(rooms_.size()) >= limits_.maxRooms)
     return Fail(peer, kCloseBusy, L("too many rooms"));
   QString id;
-  do id = RandomHex(kRoomIdBytes);
+  const QString prefix = limits_.shard.isEmpty() ? QString() : limits_.shard + u'-';
+  do id = prefix + RandomHex(kRoomIdBytes);
   while (rooms_.count(id) != 0);
   const QString secret = RandomHex(kSecretBytes);
   const QString token = RandomHex(kSecretBytes);
@@ -784,7 +996,7 @@ void Hub::Create(Peer* peer, Conn& conn, const ClientMessage& m) {
 }
 
 void Hub::Join(Peer* peer, Conn& conn, const ClientMessage& m) {
-  Room* room = IsHex(m.room, 2 * kRoomIdBytes) ? FindRoom(m.room) : nullptr;
+  Room* room = IsRoomId(m.room) ? FindRoom(m.room) : nullptr;
   // The secret is compared the same way whether or not the room exists, and both failures
   // give the same answer.
   const bool match =

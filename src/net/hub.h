@@ -1,7 +1,15 @@
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <thread>
 #include <random>
 #include <vector>
 
@@ -40,6 +48,12 @@ struct HubLimits {
   // when the script says, nothing is swept, and the computers and remarks draw from `seed`.
   bool scripted = false;
   std::uint64_t seed = 0;
+  // This process's name among several behind one proxy (IsShardName), put in front of the
+  // ids of the rooms it creates; empty: bare ids.
+  QString shard;
+  // Room files are replaced by a thread of their own (the dedicated server); otherwise at once,
+  // in the caller's thread.
+  bool writeBehind = false;
 };
 
 class Hub;
@@ -168,6 +182,16 @@ class Room final : public QObject, public RaceWindowOps {
     bool operator==(const TurnId&) const = default;
   };
   TurnId CurrentTurnId() const;
+  // A key that came while the room's file after the last move was still being written: taken
+  // once the file is in place (Hub::FileSettled).
+  struct HeldKey {
+    int seat = -1, slot = 0, code = 0;
+  };
+  std::optional<HeldKey> heldKey_;
+  quint64 fileVersion_ = 0;  // of the room's last file written
+  quint64 moveVersion_ = 0;  // of the first file that holds the last move
+  void TakeHeldKey();
+  friend class Hub;
 
   Hub& hub_;
   QString id_;
@@ -192,6 +216,51 @@ class Room final : public QObject, public RaceWindowOps {
   qint64 limitDeadline_ = 0;  // on the hub's clock
   TurnId limitTurn_;
   int limitSlot_ = 0;  // the slot the computer moves for since its time ran out, 0: none
+};
+
+// The room files of a state folder. Each is replaced whole (never half written, for any
+// process, even if this one is killed) without waiting for the disk; a thread syncs the file
+// system once a second at most, for all of them at once. With write-behind the replacing too is
+// done by that thread, so that a busy disk never holds up the rooms; SettledOrWatch tells when
+// a room's latest file is in place.
+class StateSync {
+ public:
+  // `settled` is called from the writer thread with the name of a file that SettledOrWatch
+  // found not yet in place, once it is.
+  StateSync(const QString& dir, bool writeBehind,
+            std::function<void(const QString&)> settled = {});
+  ~StateSync();  // writes what is waiting, and stores everything written
+
+  // Files by their names in the folder. Each Write or Remove of a file has a version, counted
+  // up from 1; Write returns it.
+  quint64 Write(const QString& name, QByteArray bytes);
+  void Remove(const QString& name);
+  // True when the file holds at least that version (a later one will do: each holds the room
+  // whole); else false, and `settled` is called once it does.
+  bool SettledOrWatch(const QString& name, quint64 version);
+
+ private:
+  struct File {
+    quint64 queued = 0;   // the version of `bytes`
+    quint64 written = 0;  // the last version in place
+    quint64 watched = 0;  // `settled` is called once this one is in place; 0: none
+    bool waiting = false; // in `order_`
+    std::optional<QByteArray> bytes;  // nothing: remove the file
+  };
+  void Run();
+  void Do(const QString& name, const std::optional<QByteArray>& bytes);
+  quint64 Queue(const QString& name, std::optional<QByteArray> bytes);
+  QString dir_;
+  int dirFd_ = -1;
+  bool writeBehind_ = false;
+  std::atomic<bool> written_{false};
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::map<QString, File> files_;
+  std::deque<QString> order_;  // files waiting, first come first written
+  std::function<void(const QString&)> settled_;
+  bool stop_ = false;
+  std::thread thread_;
 };
 
 class Hub final : public QObject {
@@ -230,6 +299,8 @@ class Hub final : public QObject {
   void Create(Peer* peer, Conn& conn, const ClientMessage& m);
   void Join(Peer* peer, Conn& conn, const ClientMessage& m);
   void DropRoomIfDone(Room* room);
+  QString RoomFile(const QString& id) const;  // its name in the state folder
+  void FileSettled(const QString& name);
 
   QString stateDir_;
   HubLimits limits_;
@@ -238,6 +309,9 @@ class Hub final : public QObject {
   std::map<Peer*, Conn> conns_;
   std::map<QString, std::unique_ptr<Room>> rooms_;
   QByteArray dummyHash_;  // compared against when no such room exists
+  std::unique_ptr<StateSync> stateSync_;
+
+  friend class Room;
 };
 
 }  // namespace shm::net

@@ -385,7 +385,8 @@ QString InvitationLink(const Invitation& v) {
 }
 
 QString InvitationUrl(const Invitation& v) {
-  return (v.tls ? QStringLiteral("wss://") : QStringLiteral("ws://")) + HostPort(v) + u'/';
+  return (v.tls ? QStringLiteral("wss://") : QStringLiteral("ws://")) + HostPort(v) +
+         RoomPath(v.room);
 }
 
 std::optional<Invitation> ParseInvitation(QStringView input) {
@@ -416,7 +417,7 @@ std::optional<Invitation> ParseInvitation(QStringView input) {
   bool ok = false;
   const uint port = hostPort.mid(colon + 1).toUInt(&ok);
   if (!ok || port < 1 || port > 65535 || !ValidHost(host, bracketed)) return std::nullopt;
-  if (!IsHex(parts[1], 2 * kRoomIdBytes) || !IsHex(parts[2], 2 * kSecretBytes)) return std::nullopt;
+  if (!IsRoomId(parts[1]) || !IsHex(parts[2], 2 * kSecretBytes)) return std::nullopt;
   v.host = host;
   v.port = static_cast<quint16>(port);
   v.room = parts[1];
@@ -448,6 +449,23 @@ bool IsHex(QStringView text, qsizetype chars) {
   for (const QChar c : text)
     if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'))) return false;
   return true;
+}
+
+bool IsShardName(QStringView text) {
+  if (text.isEmpty() || text.size() > kMaxShardLength) return false;
+  for (const QChar c : text)
+    if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z'))) return false;
+  return true;
+}
+
+bool IsRoomId(QStringView text) {
+  const qsizetype dash = text.indexOf(u'-');
+  if (dash < 0) return IsHex(text, 2 * kRoomIdBytes);
+  return IsShardName(text.left(dash)) && IsHex(text.mid(dash + 1), 2 * kRoomIdBytes);
+}
+
+QString RoomPath(const QString& room) {
+  return room.isEmpty() ? QStringLiteral("/") : QStringLiteral("/r/") + room;
 }
 
 }  // namespace shm::net

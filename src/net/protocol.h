@@ -139,7 +139,7 @@ QString InvitationText(const Invitation& invitation);
 QString InvitationLink(const Invitation& invitation);
 // Reads either form (blanks around it are ignored); nothing for anything else.
 std::optional<Invitation> ParseInvitation(QStringView text);
-// The WebSocket address of the invitation's server.
+// The WebSocket address of the invitation's room on its server (RoomPath).
 QString InvitationUrl(const Invitation& invitation);
 
 // Hex text of `bytes` bytes from the system's secure random source.
@@ -150,5 +150,16 @@ QByteArray SecretHash(QStringView secret);
 bool ConstantTimeEqual(QByteArrayView a, QByteArrayView b);
 // Whether the text is `chars` lowercase hex digits.
 bool IsHex(QStringView text, qsizetype chars);
+
+// A room's id: 16 lowercase hex digits, with the name of the server process that holds it in
+// front when that process has one ("eu1-0123456789abcdef"), so that a reverse proxy in front
+// of several processes can send each connection to the room's process by its path alone.
+inline constexpr qsizetype kMaxShardLength = 16;
+// 1 to 16 lowercase letters and digits.
+bool IsShardName(QStringView text);
+bool IsRoomId(QStringView text);
+// The path of a room on its server: "/r/" and the room's id. Creating a room (no id yet) uses
+// "/".
+QString RoomPath(const QString& room);
 
 }  // namespace shm::net

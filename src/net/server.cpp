@@ -15,7 +15,8 @@ namespace shm::net {
 
 class Server::WsPeer final : public QObject, public Peer {
  public:
-  WsPeer(Hub& hub, QWebSocket* socket, QObject* parent) : QObject(parent), hub_(hub), socket_(socket) {
+  WsPeer(Hub& hub, QWebSocket* socket, Server* parent)
+      : QObject(parent), hub_(hub), server_(*parent), socket_(socket) {
     socket_->setParent(this);
     socket_->setMaxAllowedIncomingMessageSize(kMaxMessageBytes);
     socket_->setMaxAllowedIncomingFrameSize(kMaxMessageBytes);
@@ -34,7 +35,15 @@ class Server::WsPeer final : public QObject, public Peer {
   ~WsPeer() override { hub_.Closed(this); }
 
   void Send(const QByteArray& message) override {
-    if (!closing_) socket_->sendTextMessage(QString::fromUtf8(message));
+    if (closing_) return;
+    // A room sends each message to all its clients: the text is made once for all of them
+    // (the same bytes are the same shared buffer, kept alive here while compared).
+    if (message.constData() != server_.lastBytes_.constData() ||
+        message.size() != server_.lastBytes_.size()) {
+      server_.lastBytes_ = message;
+      server_.lastText_ = QString::fromUtf8(message);
+    }
+    socket_->sendTextMessage(server_.lastText_);
   }
   void Close(int code, const QString& reason) override {
     if (closing_) return;
@@ -49,6 +58,7 @@ class Server::WsPeer final : public QObject, public Peer {
 
  private:
   Hub& hub_;
+  Server& server_;
   QWebSocket* socket_;
   bool closing_ = false;
 };
@@ -132,6 +142,9 @@ void Server::Accept(QTcpSocket* socket) {
   }
   ++total_;
   ++perAddress_[address];
+  // A move is a burst of small messages that the clients wait for: Nagle's algorithm would
+  // hold them back until the client's delayed acknowledgement comes.
+  socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
   const Endpoint endpoint{address, socket->peerPort()};
   counted_.insert(endpoint);
   // The count follows the socket until its handshake, then its WebSocket, whichever goes

@@ -58,6 +58,9 @@ class Server final : public QObject {
   std::set<Endpoint> counted_;  // connections in the counts
   void Release(const Endpoint& endpoint);
   int total_ = 0;
+  // The last message sent and its text (WsPeer::Send).
+  QByteArray lastBytes_;
+  QString lastText_;
 };
 
 }  // namespace shm::net

@@ -194,6 +194,9 @@ void NetRaceClient::OnText(const QString& text) {
     reconnections_ = 0;
     refused_ = 0;
     room_ = o.value(L("room")).toString();
+    // A room made on this connection was asked for at "/": the way back names it, so that a
+    // proxy in front of several servers finds the one that holds it.
+    if (net::IsRoomId(room_)) url_.setPath(net::RoomPath(room_));
     seat_ = o.value(L("seat")).toString();
     creator_ = o.value(L("creator")).toBool();
     if (o.contains(L("secret"))) secret_ = o.value(L("secret")).toString();

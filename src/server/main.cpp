@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "net/epoll_dispatcher.h"
 #include "net/hub.h"
 #include "net/server.h"
 
@@ -27,6 +28,8 @@ void OnSignal(int) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // Thousands of connections: the loop watches them with epoll (before the application exists).
+  QCoreApplication::setEventDispatcher(new shm::net::EpollDispatcher);
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(L("shmyakalki-server"));
   QCoreApplication::setApplicationVersion(L(PROJECT_VERSION));
@@ -52,7 +55,13 @@ int main(int argc, char* argv[]) {
   const QCommandLineOption total(L("max-connections"),
                                  L("Open connections in all (default 10000)."), L("N"),
                                  L("10000"));
-  parser.addOptions({port, listen, stateDir, cert, key, perAddress, total});
+  const QCommandLineOption shard(
+      L("shard"),
+      L("This server's name among several behind one reverse proxy (1 to 16 lowercase letters "
+        "and digits): the ids of its rooms begin with it, so the proxy can route /r/NAME-... "
+        "here."),
+      L("NAME"));
+  parser.addOptions({port, listen, stateDir, cert, key, perAddress, total, shard});
   parser.process(app);
 
   auto fail = [](const QString& text) {
@@ -75,7 +84,14 @@ int main(int argc, char* argv[]) {
   if (parser.isSet(listen) && !address.setAddress(parser.value(listen)))
     return fail(L("--listen must be an IP address"));
 
-  shm::net::Hub hub(QDir(dir).absolutePath());
+  shm::net::HubLimits hubLimits;
+  hubLimits.writeBehind = true;  // a busy disk holds up no room
+  if (parser.isSet(shard)) {
+    hubLimits.shard = parser.value(shard);
+    if (!shm::net::IsShardName(hubLimits.shard))
+      return fail(L("--shard must be 1 to 16 lowercase letters and digits"));
+  }
+  shm::net::Hub hub(QDir(dir).absolutePath(), hubLimits);
   const int restored = hub.Restore();
   shm::net::Server server(hub, limits);
   if (parser.isSet(cert)) {

@@ -5,6 +5,7 @@
 #include <set>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -318,6 +319,77 @@ TEST(Hub, RoomSurvivesARestart) {
   FakePeer thief(hub);
   thief.Text(Msg("join", {{L("room"), room}, {L("secret"), L("nope")}, {L("name"), L("x")}}));
   EXPECT_EQ(thief.rec.closeCode, net::kCloseRefused);
+}
+
+// A server with a name among several behind a proxy puts it in front of its rooms' ids; a
+// room keeps its id when its file is read by a server of another name.
+TEST(Hub, ShardNamesTheRoomsAndSurvivesARestart) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QString room, secret;
+  {
+    net::HubLimits limits;
+    limits.shard = L("eu1");
+    Hub hub(dir.path(), limits);
+    Joined j(hub);
+    room = j.room;
+    secret = j.secret;
+    EXPECT_TRUE(room.startsWith(L("eu1-"))) << room.toStdString();
+    EXPECT_TRUE(net::IsRoomId(room));
+    ASSERT_NE(j.r, nullptr);
+    EXPECT_EQ(j.joiner.rec.closeCode, -1);
+    EXPECT_EQ(j.joiner.rec.Yours(), std::vector<int>{2});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{room + L(".room")});
+  }
+  net::HubLimits other;
+  other.shard = L("eu2");
+  Hub hub(dir.path(), other);
+  EXPECT_EQ(hub.Restore(), 1);
+  ASSERT_NE(hub.FindRoom(room), nullptr);
+  FakePeer late(hub);
+  late.Text(Msg("join", {{L("room"), room}, {L("secret"), secret}, {L("name"), L("x")}}));
+  // The room's two slots are taken: the join reached the room and was told so.
+  EXPECT_EQ(late.rec.closeCode, net::kCloseFull);
+}
+
+// The dedicated server's room files are replaced by a thread of their own: a key is taken
+// (at once, or once the file before it is in place), the file comes to hold the room after the
+// move, is whole when the hub goes, and is read back.
+TEST(Hub, WriteBehindKeepsTheRoomsFileCurrent) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  net::HubLimits limits;
+  limits.writeBehind = true;
+  QByteArray expected;
+  QString room, file;
+  {
+    Hub hub(dir.path(), limits);
+    Joined j(hub);
+    room = j.room;
+    file = dir.filePath(room + L(".room"));
+    // The key may come while the file of the start is still being written: it is taken once
+    // the file is in place.
+    const QString before = RaceToText(j.r->State());
+    j.creator.Text(Msg("key", {{L("slot"), 1}, {L("code"), '6'}}));
+    ASSERT_TRUE(WaitFor([&] {
+      QFile f(file);
+      return RaceToText(j.r->State()) != before && f.open(QIODevice::ReadOnly) &&
+             f.readAll() == j.r->ToFile();
+    }, 10000));
+    expected = j.r->ToFile();
+  }
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), expected);
+  // What a server killed in the middle of a write leaves beside the file goes at the restart.
+  QFile beside(file + L(".new"));
+  ASSERT_TRUE(beside.open(QIODevice::WriteOnly));
+  beside.write("[Save]\r\nhalf");
+  beside.close();
+  Hub hub(dir.path(), limits);
+  EXPECT_EQ(hub.Restore(), 1);
+  ASSERT_NE(hub.FindRoom(room), nullptr);
+  EXPECT_FALSE(QFile::exists(file + L(".new")));
 }
 
 TEST(Hub, DamagedRoomFileIsLeftAlone) {

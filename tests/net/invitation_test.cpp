@@ -14,6 +14,7 @@ struct GoodRow {
   const char* host;
   int port;
   bool tls;
+  const char* room = nullptr;  // the room read, when not kRoom
 };
 class InvitationReads : public ::testing::TestWithParam<GoodRow> {};
 
@@ -24,7 +25,7 @@ TEST_P(InvitationReads, AsWritten) {
   EXPECT_EQ(v->host, L(row.host));
   EXPECT_EQ(v->port, row.port);
   EXPECT_EQ(v->tls, row.tls);
-  EXPECT_EQ(v->room, kRoom);
+  EXPECT_EQ(v->room, row.room != nullptr ? L(row.room) : kRoom);
   EXPECT_EQ(v->secret, kSecret);
   // Both forms read back to the same.
   for (const QString& again : {net::InvitationText(*v), net::InvitationLink(*v)}) {
@@ -33,6 +34,7 @@ TEST_P(InvitationReads, AsWritten) {
     EXPECT_EQ(w->host, v->host);
     EXPECT_EQ(w->port, v->port);
     EXPECT_EQ(w->tls, v->tls);
+    EXPECT_EQ(w->room, v->room);
   }
 }
 
@@ -45,6 +47,10 @@ const GoodRow kGoodRows[] = {
     {"link", "shmyakalki://game.example:7797/%1/%2", "game.example", 7797, false},
     {"link_slash", "shmyakalki://game.example:7797/%1/%2/", "game.example", 7797, false},
     {"link_tls", "shmyakalki://[::1]:7797/%1/%2?tls=1", "::1", 7797, true},
+    {"text_shard_room", "game.example:7797/eu1-%1/%2", "game.example", 7797, false,
+     "eu1-0123456789abcdef"},
+    {"link_shard_room", "shmyakalki://game.example:443/z-%1/%2?tls=1", "game.example", 443, true,
+     "z-0123456789abcdef"},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, InvitationReads, ::testing::ValuesIn(kGoodRows), ByName());
 
@@ -70,16 +76,61 @@ const BadRow kBadRows[] = {
     {"host_with_path_chars", "a?b:7797/%1/%2"},
     {"ipv6_unbracketed_junk", "[not-an-address]:7797/%1/%2"},
     {"other_scheme", "http://game.example:7797/%1/%2"},
+    {"room_bad_shard", "game.example:7797/EU1-%1/%2"},
+    {"room_empty_shard", "game.example:7797/-%1/%2"},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, InvitationRefused, ::testing::ValuesIn(kBadRows), ByName());
 
-TEST(Invitation, UrlOfTheServer) {
-  net::Invitation v{L("::1"), 7797, kRoom, kSecret, false};
-  EXPECT_EQ(net::InvitationUrl(v), L("ws://[::1]:7797/"));
-  v.tls = true;
-  v.host = L("game.example");
-  EXPECT_EQ(net::InvitationUrl(v), L("wss://game.example:7797/"));
+// The address names the room, so that a proxy in front of several servers can route by it;
+// a room yet to be made is asked for at "/".
+struct UrlRow {
+  std::string name;
+  const char* host;
+  bool tls;
+  const char* room;
+  const char* url;
+};
+class InvitationUrl : public ::testing::TestWithParam<UrlRow> {};
+
+TEST_P(InvitationUrl, NamesTheRoom) {
+  const UrlRow& row = GetParam();
+  const net::Invitation v{L(row.host), 7797, L(row.room), kSecret, row.tls};
+  EXPECT_EQ(net::InvitationUrl(v), L(row.url));
 }
+
+const UrlRow kUrlRows[] = {
+    {"ipv6_room", "::1", false, "0123456789abcdef", "ws://[::1]:7797/r/0123456789abcdef"},
+    {"tls_room", "game.example", true, "0123456789abcdef",
+     "wss://game.example:7797/r/0123456789abcdef"},
+    {"shard_room", "game.example", false, "eu1-0123456789abcdef",
+     "ws://game.example:7797/r/eu1-0123456789abcdef"},
+    {"no_room_yet", "game.example", false, "", "ws://game.example:7797/"},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, InvitationUrl, ::testing::ValuesIn(kUrlRows), ByName());
+
+struct RoomIdRow {
+  std::string name;
+  const char* id;
+  bool valid;
+};
+class RoomIds : public ::testing::TestWithParam<RoomIdRow> {};
+
+TEST_P(RoomIds, Checked) { EXPECT_EQ(net::IsRoomId(L(GetParam().id)), GetParam().valid); }
+
+const RoomIdRow kRoomIdRows[] = {
+    {"bare", "0123456789abcdef", true},
+    {"shard", "eu1-0123456789abcdef", true},
+    {"shard_of_16", "abcdefghij012345-0123456789abcdef", true},
+    {"shard_of_17", "abcdefghij0123456-0123456789abcdef", false},
+    {"empty_shard", "-0123456789abcdef", false},
+    {"upper_case_shard", "Eu1-0123456789abcdef", false},
+    {"shard_with_underscore", "eu_1-0123456789abcdef", false},
+    {"two_dashes", "eu-1-0123456789abcdef", false},
+    {"short_hex", "eu1-0123456789abcde", false},
+    {"slash", "eu1/0123456789abcdef", false},
+    {"empty", "", false},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, RoomIds, ::testing::ValuesIn(kRoomIdRows), ByName());
 
 }  // namespace
 }  // namespace shm::test

@@ -3,7 +3,11 @@
 
 #include <QCoreApplication>
 
+#include "net/epoll_dispatcher.h"
+
 int main(int argc, char** argv) {
+  // The server's own event loop, so that every test of a server runs on it.
+  QCoreApplication::setEventDispatcher(new shm::net::EpollDispatcher);
   QCoreApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

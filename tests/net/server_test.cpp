@@ -193,6 +193,27 @@ const AddressRow kAddressRows[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Rows, NetworkRace, ::testing::ValuesIn(kAddressRows), ByName());
 
+// A server named among several: the room is made at "/", and a friend reaches it at the
+// room's own path, the way a proxy in front of the servers routes it.
+TEST(Server, JoinAtTheRoomsPath) {
+  net::HubLimits hubLimits;
+  hubLimits.shard = L("b7");
+  Served s(QHostAddress::LocalHost, {}, hubLimits);
+  Player creator(s.url, CreateMsg("mn"), {'5'});
+  ASSERT_TRUE(WaitFor([&] { return !creator.rec.welcome.isEmpty(); }, 20000));
+  const QString room = creator.rec.welcome.value(L("room")).toString();
+  EXPECT_TRUE(room.startsWith(L("b7-"))) << room.toStdString();
+  const net::Invitation where{L("127.0.0.1"), s.server.Port(), room,
+                              creator.rec.welcome.value(L("secret")).toString(), false};
+  const QUrl url(net::InvitationUrl(where));
+  EXPECT_EQ(url.path(), L("/r/") + room);
+  Player joiner(url, Msg("join", {{L("room"), room}, {L("secret"), where.secret},
+                                  {L("name"), L("Гость")}}), {'5'});
+  ASSERT_TRUE(WaitFor([&] { return !joiner.rec.welcome.isEmpty(); }, 20000));
+  EXPECT_EQ(joiner.rec.Yours(), std::vector<int>{2});
+  EXPECT_EQ(joiner.rec.closeCode, -1);
+}
+
 // Connections beyond the bound for one address are closed before any handshake.
 TEST(Server, ConnectionsBoundedPerAddress) {
   ServerLimits limits;
