@@ -11,7 +11,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#ifdef SHM_HAVE_EPOLL
 #include "net/epoll_dispatcher.h"
+#endif
 #include "net/hub.h"
 #include "net/server.h"
 
@@ -29,7 +31,9 @@ void OnSignal(int) {
 
 int main(int argc, char* argv[]) {
   // Thousands of connections: the loop watches them with epoll (before the application exists).
+#ifdef SHM_HAVE_EPOLL
   QCoreApplication::setEventDispatcher(new shm::net::EpollDispatcher);
+#endif
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(L("shmyakalki-server"));
   QCoreApplication::setApplicationVersion(L(PROJECT_VERSION));
