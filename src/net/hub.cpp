@@ -1,5 +1,6 @@
 #include "hub.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -772,12 +773,18 @@ bool StateSync::SettledOrWatch(const QString& name, quint64 version) {
   File& f = files_[name];
   if (f.written >= version) return true;
   f.watched = std::max(f.watched, version);
+  // A key waits for this file: it goes before the files nobody waits for, which at a thousand
+  // rooms can be hundreds long (its place in `order_` is then passed over).
+  if (f.waiting && !f.urgent) {
+    f.urgent = true;
+    urgent_.push_back(name);
+  }
   return false;
 }
 
 // Writes the waiting files one at a time in the order they came (a file written again while
-// it waits keeps its place and is written once, as it is then), and syncs the file system once
-// a second at most when anything was written.
+// it waits keeps its place and is written once, as it is then; one a key waits for goes
+// first), and syncs the file system once a second at most when anything was written.
 void StateSync::Run() {
   using Clock = std::chrono::steady_clock;
   auto synced = Clock::now();
@@ -789,10 +796,14 @@ void StateSync::Run() {
                        [this] { return stop_ || !order_.empty(); });
     }
     if (!order_.empty()) {
-      const QString name = order_.front();
-      order_.pop_front();
-      File& f = files_[name];
+      std::deque<QString>& from = urgent_.empty() ? order_ : urgent_;
+      const QString name = from.front();
+      from.pop_front();
+      const auto found = files_.find(name);
+      if (found == files_.end() || !found->second.waiting) continue;  // written from the other queue
+      File& f = found->second;
       f.waiting = false;
+      f.urgent = false;
       const quint64 version = f.queued;
       const std::optional<QByteArray> bytes = std::move(f.bytes);
       f.bytes.reset();

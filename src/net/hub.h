@@ -245,6 +245,7 @@ class StateSync {
     quint64 written = 0;  // the last version in place
     quint64 watched = 0;  // `settled` is called once this one is in place; 0: none
     bool waiting = false; // in `order_`
+    bool urgent = false;  // in `urgent_` too
     std::optional<QByteArray> bytes;  // nothing: remove the file
   };
   void Run();
@@ -258,6 +259,7 @@ class StateSync {
   std::condition_variable wake_;
   std::map<QString, File> files_;
   std::deque<QString> order_;  // files waiting, first come first written
+  std::deque<QString> urgent_;  // those of them a key waits for, written before the others
   std::function<void(const QString&)> settled_;
   bool stop_ = false;
   std::thread thread_;
