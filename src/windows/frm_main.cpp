@@ -156,8 +156,13 @@ void frmMain::ApplyLabelPlaces() {
     for (const QRect& r : px) highest = std::min(highest, r.y());
     shift = std::min(lowest - ui_->board->height(), std::max(0, highest));
   }
-  for (std::size_t i = 0; i < labels_.size(); ++i)
-    labels_[i].label->setGeometry(px[i].translated(0, -shift));
+  // A fixed size: a new text then asks the board for no new layout, which would repaint its
+  // scroll bars whole on every turn.
+  for (std::size_t i = 0; i < labels_.size(); ++i) {
+    const QRect r = px[i].translated(0, -shift);
+    labels_[i].label->setFixedSize(r.size());
+    labels_[i].label->move(r.topLeft());
+  }
 }
 
 void frmMain::ShowRace() {

@@ -11,6 +11,8 @@ class BoardZoomTest : public QObject {
 
   void zoomReplaysTheOperations();
   void zoomedWindow();
+  void newLabelTextLeavesTheBarsAlone_data();
+  void newLabelTextLeavesTheBarsAlone();
   void zoomSteps();
   void fitTheWindow();
   void zoomRemembered();
@@ -125,6 +127,57 @@ void BoardZoomTest::zoomedWindow() {
   Trigger(w, "mnuItemZoomReset");
   QCOMPARE(b->Zoom(), 1.0);
   QVERIFY(!BarShown(b->horizontalScrollBar()));
+}
+
+namespace {
+
+// Counts the paint events a widget gets.
+class PaintCount final : public QObject {
+ public:
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+}  // namespace
+
+void BoardZoomTest::newLabelTextLeavesTheBarsAlone_data() {
+  QTest::addColumn<QString>("label");
+  QTest::newRow("turn") << QStringLiteral("lbl");
+  QTest::newRow("commentary") << QStringLiteral("lblMes");
+  QTest::newRow("survivors") << QStringLiteral("lblPovr");
+}
+
+// Every turn sets the labels' texts: with the board scrolled, that repaints the label and what
+// lies under it, not the scroll bars whole.
+void BoardZoomTest::newLabelTextLeavesTheBarsAlone() {
+  QFETCH(QString, label);
+  Game game;
+  NewRaceSettings s = Settings();
+  s.maxMap = true;
+  QVERIFY(game.race.NewRace(s).started);
+  frmMain* w = game.Window();
+  QVERIFY(QTest::qWaitForWindowExposed(w));
+  BoardView* b = game.Board();
+  for (int i = 0; i < 3; ++i) Trigger(w, "mnuItemZoomIn");
+  QVERIFY(BarShown(b->horizontalScrollBar()));
+  QVERIFY(BarShown(b->verticalScrollBar()));
+  QLabel* l = w->findChild<QLabel*>(label);
+  QVERIFY(l != nullptr);
+  const QRect place = l->geometry();
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+
+  PaintCount labelPaints, barPaints;
+  l->installEventFilter(&labelPaints);
+  b->horizontalScrollBar()->installEventFilter(&barPaints);
+  b->verticalScrollBar()->installEventFilter(&barPaints);
+  l->setText(l->text() + QStringLiteral(" и ещё немного текста"));
+  QTRY_VERIFY(labelPaints.paints > 0);
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  QCOMPARE(barPaints.paints, 0);
+  QCOMPARE(l->geometry(), place);
 }
 
 void BoardZoomTest::zoomSteps() {
