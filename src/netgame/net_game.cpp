@@ -60,6 +60,15 @@ QString ProtocolName(QString name) {
   return name.left(net::kMaxNameLength);
 }
 
+// Adds OK and Cancel under a menu dialog's form and shows it: true once it is accepted.
+bool Ask(QDialog& d, QFormLayout& form) {
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+  form.addRow(buttons);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+  return d.exec() == QDialog::Accepted;
+}
+
 }  // namespace
 
 NetGame::NetGame(frmOptions& options, MessageBoxes& boxes, Clipboard& clipboard, Sound& sound,
@@ -550,11 +559,7 @@ void NetGame::HostFromMenu() {
   QComboBox* limit = TurnLimitBox(&d);
   form->addRow(tr("Порт, на котором игра ждёт друзей:"), portBox);
   form->addRow(tr("Время на ход:"), limit);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
-  form->addRow(buttons);
-  connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
-  if (d.exec() != QDialog::Accepted) return;
+  if (!Ask(d, *form)) return;
   SetTurnLimit(limit->currentData().toInt());
   const int port = portBox->value();
   QString error;
@@ -572,11 +577,7 @@ void NetGame::ServerFromMenu() {
   QComboBox* limit = TurnLimitBox(&d);
   form->addRow(tr("Сервер (ХОСТ:ПОРТ):"), server);
   form->addRow(tr("Время на ход:"), limit);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
-  form->addRow(buttons);
-  connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
-  if (d.exec() != QDialog::Accepted) return;
+  if (!Ask(d, *form)) return;
   SetTurnLimit(limit->currentData().toInt());
   const QString where = server->text();
   QString error;
@@ -594,11 +595,7 @@ void NetGame::OpenJoinDialog(const QString& invitation) {
   name->setMaxLength(static_cast<int>(net::kMaxNameLength));
   form->addRow(tr("Приглашение:"), text);
   form->addRow(tr("Ваше имя:"), name);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
-  form->addRow(buttons);
-  connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
-  if (d.exec() != QDialog::Accepted) return;
+  if (!Ask(d, *form)) return;
   QString error;
   if (!Join(text->text(), name->text(), error))
     boxes_.Message(error.toStdString(), Icon::Exclamation, Buttons::Ok, std::string());
