@@ -155,7 +155,7 @@ void SplashPictureTest::pictureSplashHandsOver() {
   QVERIFY(frame->childAt(bare) == nullptr);
   QTest::mouseClick(frame, Qt::LeftButton, Qt::NoModifier, bare);
   QCOMPARE(handOver.count(), 1);
-  QVERIFY(!splash->isVisible());
+  QVERIFY(alive.isNull() || !alive->isVisible());  // the press may have closed it for good
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QVERIFY(alive.isNull());  // closed for good
 }

@@ -368,6 +368,8 @@ void ZoomedViewTest::drawnWhileZoomed() {
   }
   QVERIFY(Fire(w->TargTimer()));
   b->HideTarg();
+  // The frame's timer ticks only when the test says, however slow the build.
+  w->TargTimer()->stop();
   Settle();
   for (const QPoint step : {QPoint(0, 0), QPoint(60, 0), QPoint(0, 90), QPoint(-30, -50)}) {
     b->horizontalScrollBar()->setValue(b->horizontalScrollBar()->value() + step.x());
