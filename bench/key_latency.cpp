@@ -28,6 +28,7 @@
 #include "engine/race.h"
 #include "engine/race_state.h"
 #include "platform/services.h"
+#include "quiet_services.h"
 #include "players/computer_players.h"
 #include "windows/race_window_host.h"
 
@@ -35,32 +36,10 @@ namespace {
 
 using namespace shm;
 
-class QuietMessages final : public MessageBoxes {
- public:
-  using MessageBoxes::Message;
-  Answer Message(const std::string&, Icon, Buttons buttons, const std::string&) override {
-    return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
-  }
-  void SetBusy(bool) override {}
-};
-
-class NoClipboard final : public Clipboard {
- public:
-  bool PutImage(const QImage&, std::string&) override { return true; }
-};
-
-class NoSound final : public Sound {
- public:
-  void Play(const std::string&) override {}
-};
-
-class FixedRandom final : public RandomSource {
- public:
-  double Next() override { return std::uniform_real_distribution<double>(0.0, 1.0)(gen_); }
-
- private:
-  std::mt19937 gen_{2092};
-};
+using bench::FixedRandom;
+using bench::NoClipboard;
+using bench::NoSound;
+using bench::QuietMessages;
 
 // The keys of the keypad laid out as their unit vectors.
 constexpr std::array<std::array<int, 2>, 9> kVectors = {

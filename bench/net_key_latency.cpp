@@ -34,6 +34,8 @@
 #include "net/protocol.h"
 #include "netgame/net_client.h"
 #include "platform/services.h"
+#include "quiet_services.h"
+#include "server_port.h"
 #include "windows/board_view.h"
 #include "windows/frm_main.h"
 #include "windows/race_window_host.h"
@@ -44,32 +46,10 @@ using namespace shm;
 
 QString L(const char* text) { return QString::fromLatin1(text); }
 
-class QuietMessages final : public MessageBoxes {
- public:
-  using MessageBoxes::Message;
-  Answer Message(const std::string&, Icon, Buttons buttons, const std::string&) override {
-    return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
-  }
-  void SetBusy(bool) override {}
-};
-
-class NoClipboard final : public Clipboard {
- public:
-  bool PutImage(const QImage&, std::string&) override { return true; }
-};
-
-class NoSound final : public Sound {
- public:
-  void Play(const std::string&) override {}
-};
-
-class FixedRandom final : public RandomSource {
- public:
-  double Next() override { return std::uniform_real_distribution<double>(0.0, 1.0)(gen_); }
-
- private:
-  std::mt19937 gen_{2092};
-};
+using bench::FixedRandom;
+using bench::NoClipboard;
+using bench::NoSound;
+using bench::QuietMessages;
 
 // Counts the paints of the board view's viewport, where the picture is drawn.
 class PaintCounter final : public QObject {
@@ -149,16 +129,7 @@ int main(int argc, char* argv[]) {
     // The folder was made above by mkdtemp: its name has no quote in it.
     [[maybe_unused]] const int ignored = std::system(rm.c_str());
   };
-  int port = 0;
-  for (int i = 0; i < 200 && port == 0; ++i) {
-    usleep(50000);
-    std::ifstream in(log);
-    std::string line;
-    while (std::getline(in, line)) {
-      const auto at = line.find("ws://127.0.0.1:");
-      if (at != std::string::npos) port = std::atoi(line.c_str() + at + 15);
-    }
-  }
+  const int port = bench::WaitForServerPort(log);
   if (port == 0) {
     std::fprintf(stderr, "net_key_latency: the server did not start (%s)\n", server.c_str());
     cleanUp();

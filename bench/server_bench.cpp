@@ -41,6 +41,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "server_port.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -503,17 +505,7 @@ int main(int argc, char* argv[]) {
     waitpid(pid, nullptr, 0);
   };
 
-  // The server prints its address once it listens.
-  std::uint16_t port = 0;
-  for (int i = 0; i < 200 && port == 0; ++i) {
-    usleep(50000);
-    std::ifstream in(log);
-    std::string line;
-    while (std::getline(in, line)) {
-      const auto at = line.find("ws://127.0.0.1:");
-      if (at != std::string::npos) port = static_cast<std::uint16_t>(std::atoi(line.c_str() + at + 15));
-    }
-  }
+  const auto port = static_cast<std::uint16_t>(shm::bench::WaitForServerPort(log));
   if (port == 0) {
     std::fprintf(stderr, "the server did not start (%s)\n", server.c_str());
     stop();
