@@ -1013,7 +1013,8 @@ void Hub::Join(Peer* peer, Conn& conn, const ClientMessage& m) {
   const bool match =
       ConstantTimeEqual(SecretHash(m.secret), room != nullptr ? room->SecretHash() : dummyHash_);
   if (room == nullptr || !match) return Fail(peer, kCloseRefused, L("refused"));
-  if (room->CurrentPhase() == Room::Phase::Over)
+  // A seat cut off as the race ended comes back to see the end; nobody new joins then.
+  if (room->CurrentPhase() == Room::Phase::Over && m.seat.isEmpty())
     return Fail(peer, kCloseRoomClosed, L("the race is over"));
   QString token;
   int seat = -1;

@@ -429,6 +429,45 @@ TEST_P(HubRace, EndsWithTheSameOperationsEverywhere) {
   EXPECT_EQ(j.creator.rec.Phase(), L("over"));
 }
 
+// A client cut off just as the race ended: with its seat it comes back to see the end; without
+// one nobody joins an ended race.
+struct AfterEndRow {
+  std::string name;
+  bool withSeat;
+  int code;
+};
+class JoinAfterTheEnd : public ::testing::TestWithParam<AfterEndRow> {};
+
+TEST_P(JoinAfterTheEnd, OnlyASeatComesBack) {
+  Hub hub;
+  Joined j(hub, false);
+  j.creator.Autoplay({'5', '5', '9'});
+  j.joiner.Autoplay({'5', '5', '7'});
+  j.creator.Text(Msg("start"));
+  const QString seat = j.joiner.rec.welcome.value(L("seat")).toString();
+  ASSERT_TRUE(WaitFor([&] {
+    j.creator.Flush();
+    j.joiner.Flush();
+    return j.r->CurrentPhase() == Room::Phase::Over;
+  }, 60000));
+  hub.Closed(&j.joiner);  // its connection drops as the race ends; the creator's stays
+  FakePeer back(hub);
+  back.Text(j.JoinMsg(GetParam().withSeat ? seat : QString()));
+  EXPECT_EQ(back.rec.closeCode, GetParam().code);
+  if (GetParam().code == -1) {
+    EXPECT_EQ(back.rec.Phase(), L("over"));
+    EXPECT_EQ(back.rec.ops, j.creator.rec.ops);
+  } else {
+    EXPECT_TRUE(back.rec.ops.empty());
+  }
+}
+
+const AfterEndRow kAfterEndRows[] = {
+    {"seat_sees_the_end", true, -1},
+    {"newcomer_is_refused", false, net::kCloseRoomClosed},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, JoinAfterTheEnd, ::testing::ValuesIn(kAfterEndRows), ByName());
+
 const RaceRow kRaceRows[] = {
     {"two_people_crash", "mn", {'5', '5', '9'}, {'5', '5', '9'}},
     {"with_a_computer", "mn1", {'9'}, {'9'}},

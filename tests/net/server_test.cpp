@@ -1,6 +1,7 @@
 // The server on real sockets, on the loopback only: whole races over WebSocket, the limits on
 // connections, a flood of garbage connections during a race, and a race through a proxy that
 // delays, splits, stalls and cuts the connections.
+#include <deque>
 #include <memory>
 #include <random>
 
@@ -127,7 +128,8 @@ class Player {
       rec.Receive(m);
     });
     QObject::connect(&socket, &QWebSocket::disconnected, [this] {
-      if (rec.Phase() == L("over") || !reconnect) return;
+      // A refusal is final: the room is gone, and asking again would only loop.
+      if (rec.Phase() == L("over") || !reconnect || static_cast<int>(socket.closeCode()) == net::kCloseRefused) return;
       ++rejoins;
       QTimer::singleShot(150, &socket, [this] { socket.open(url_); });
     });
@@ -350,11 +352,28 @@ class FaultyProxy {
     });
     QObject::connect(in, &QTcpSocket::disconnected, in, &QObject::deleteLater);
   }
+  // Late, but in order: pieces wait in one queue per direction, and one timer writes those that
+  // are due, oldest first. (A timer per piece could fire out of order when the loop runs late.)
+  struct Queue {
+    std::deque<std::pair<qint64, QByteArray>> pieces;  // due time, bytes
+    QTimer timer;
+  };
   template <typename Cut>
   void Forward(QTcpSocket* from, QTcpSocket* to, std::shared_ptr<qint64> budget, Cut cut) {
-    // Late, but in order: a piece is never due before the one written ahead of it.
-    auto lastDue = std::make_shared<qint64>(0);
-    QObject::connect(from, &QTcpSocket::readyRead, from, [this, from, to, budget, cut, lastDue] {
+    auto queue = std::make_shared<Queue>();
+    queue->timer.setSingleShot(true);
+    queue->timer.setTimerType(Qt::PreciseTimer);
+    auto drain = [this, to, q = queue.get()] {
+      const qint64 now = clock_.elapsed();
+      while (!q->pieces.empty() && q->pieces.front().first <= now) {
+        if (to->state() != QAbstractSocket::UnconnectedState) to->write(q->pieces.front().second);
+        q->pieces.pop_front();
+      }
+      if (!q->pieces.empty())
+        q->timer.start(std::chrono::milliseconds(q->pieces.front().first - now));
+    };
+    QObject::connect(&queue->timer, &QTimer::timeout, to, drain);
+    QObject::connect(from, &QTcpSocket::readyRead, from, [this, from, budget, cut, queue, drain] {
       const QByteArray data = from->readAll();
       if (*budget >= 0) {
         *budget -= data.size();
@@ -362,18 +381,16 @@ class FaultyProxy {
       }
       // Pieces of random size, each after the frame's delay plus, now and then, a stall.
       const qint64 now = clock_.elapsed();
-      qint64 due = std::max(now + 100 + (random_() % 10 == 0 ? 400 : 0), *lastDue + 1);
+      const qint64 lastDue = queue->pieces.empty() ? 0 : queue->pieces.back().first;
+      qint64 due = std::max(now + 100 + (random_() % 10 == 0 ? 400 : 0), lastDue + 1);
       qsizetype at = 0;
       while (at < data.size()) {
         const qsizetype n = std::min<qsizetype>(data.size() - at, 1 + static_cast<qsizetype>(random_() % 64));
-        const QByteArray piece = data.mid(at, n);
+        queue->pieces.emplace_back(due, data.mid(at, n));
         at += n;
-        QTimer::singleShot(std::chrono::milliseconds(due - now), Qt::PreciseTimer, to, [to, piece] {
-          if (to->state() != QAbstractSocket::UnconnectedState) to->write(piece);
-        });
-        *lastDue = due;
         due += 1 + static_cast<qint64>(random_() % 3);
       }
+      if (!queue->timer.isActive()) drain();
     });
   }
 
@@ -390,7 +407,7 @@ TEST(Server, BadNetworkSameFinalBoard) {
   QUrl viaProxy = s.url;
   viaProxy.setPort(proxy.Port());
   Race race(viaProxy, viaProxy, true);
-  ASSERT_TRUE(race.Over(120000));
+  ASSERT_TRUE(race.Over(100000));
   EXPECT_GT(proxy.cutsDone, 0);
   const BoardModel a = BoardModel::Of(race.creator->rec.ops);
   const BoardModel b = BoardModel::Of(race.joiner->rec.ops);
