@@ -553,10 +553,23 @@ void BoardView::Record(const Op& op, const QRectF& area) {
   if (Scaled() && !tiles_.empty() && tilesZoom_ == TileScale()) {
     const double k = tilesZoom_;
     const QRectF shown(b.left * k, b.top * k, (b.right - b.left) * k, (b.bottom - b.top) * k);
-    for (auto& [key, tile] : tiles_) {
+    for (auto it = tiles_.begin(); it != tiles_.end();) {
+      const std::uint64_t key = it->first;
+      Tile& tile = it->second;
       const QPoint at(static_cast<int>(static_cast<std::int32_t>(key >> 32)) * kTile,
                       static_cast<int>(static_cast<std::int32_t>(key & 0xFFFFFFFFu)) * kTile);
-      if (!shown.intersects(QRectF(at, QSizeF(kTile, kTile)))) continue;
+      if (!shown.intersects(QRectF(at, QSizeF(kTile, kTile)))) {
+        ++it;
+        continue;
+      }
+      // A smoothed blink circle laid over the one before it would darken that one's rim a
+      // little more at every blink: the tiles it meets are drawn again from the list as they
+      // show, the way the list keeps it.
+      if (hides) {
+        it = tiles_.erase(it);
+        continue;
+      }
+      ++it;
       QPainter painter(&tile.image);
       const double dpr = tile.image.devicePixelRatio();
       painter.scale(1.0 / dpr, 1.0 / dpr);

@@ -366,7 +366,9 @@ void ZoomedViewTest::drawnWhileZoomed() {
     QTest::keyClick(w, k);
     QVERIFY(Fire(w->Pause()));
   }
-  QVERIFY(Fire(w->TargTimer()));
+  // The dot blinks a while (a smoothed blink circle drawn over the one before must not darken
+  // its rim).
+  for (int i = 0; i < 5; ++i) QVERIFY(Fire(w->TargTimer()));
   b->HideTarg();
   // The frame's timer ticks only when the test says, however slow the build.
   w->TargTimer()->stop();
