@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 #include <QCryptographicHash>
 #include <QHostAddress>
@@ -203,6 +204,18 @@ class OpWriter {
     return *this;
   }
   OpWriter& Bool(const char* key, bool v) { return Word(key, v ? "true" : "false", false); }
+  // A text, valid UTF-8 (Writable): kept by reference until Text().
+  OpWriter& String(const char* key, std::string_view text) {
+    Field& f = Add(key);
+    f.text = text;
+    f.isText = true;
+    return *this;
+  }
+  // Whether the text comes out of this writer as QJsonDocument writes it: valid UTF-8 goes
+  // through QString and back unchanged; anything else would be mended there first.
+  static bool Writable(std::string_view text) {
+    return QByteArrayView(text.data(), static_cast<qsizetype>(text.size())).isValidUtf8();
+  }
   OpWriter& Ink(shm::Ink ink) { return Int("c", ink.colour).Int("p", ink.player); }
   // A fixed ASCII word without quotes or backslashes (an operation's or a hatch's name).
   OpWriter& Word(const char* key, const char* word, bool quoted = true) {
@@ -227,7 +240,10 @@ class OpWriter {
       out += '"';
       out += fields_[i].key;
       out += "\":";
-      out.append(fields_[i].value, fields_[i].size);
+      if (fields_[i].isText)
+        Escaped(out, fields_[i].text);
+      else
+        out.append(fields_[i].value, fields_[i].size);
     }
     out += '}';
     return out;
@@ -238,7 +254,37 @@ class OpWriter {
     const char* key = "";
     char value[32] = {};
     int size = 0;
+    std::string_view text;
+    bool isText = false;
   };
+  // As QJsonDocument escapes: the quote, the backslash and the control characters; every
+  // other character as its UTF-8.
+  static void Escaped(QByteArray& out, std::string_view text) {
+    static const char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (const char c : text) {
+      const auto u = static_cast<unsigned char>(c);
+      if (u >= 0x20 && u != '"' && u != '\\') {
+        out += c;
+        continue;
+      }
+      out += '\\';
+      switch (u) {
+        case '"': out += '"'; break;
+        case '\\': out += '\\'; break;
+        case '\b': out += 'b'; break;
+        case '\f': out += 'f'; break;
+        case '\n': out += 'n'; break;
+        case '\r': out += 'r'; break;
+        case '\t': out += 't'; break;
+        default:
+          out += "u00";
+          out += kHex[u >> 4];
+          out += kHex[u & 0xF];
+      }
+    }
+    out += '"';
+  }
   Field& Add(const char* key) {
     Field& f = fields_.at(count_++);
     f.key = key;
@@ -324,6 +370,7 @@ QByteArray OpEncoder::Circle(std::int64_t x, std::int64_t y, int radius, Ink out
       .Text();
 }
 QByteArray OpEncoder::Text(const char* op, const std::string& text) {
+  if (OpWriter::Writable(text)) return OpWriter(op).String("text", text).Text();
   return Op(op, {{QLatin1String("text"), QString::fromStdString(text)}});
 }
 QByteArray OpEncoder::TurnLabelVisible(bool visible) {
@@ -353,11 +400,18 @@ QByteArray OpEncoder::Field(const FieldRect& f) {
       .Text();
 }
 QByteArray OpEncoder::Message(const std::string& text, Icon icon, const std::string& title) {
+  if (OpWriter::Writable(text) && OpWriter::Writable(title))
+    return OpWriter("message")
+        .String("text", text)
+        .Word("icon", kIcons[static_cast<int>(icon)])
+        .String("title", title)
+        .Text();
   return Op("message", {{QLatin1String("text"), QString::fromStdString(text)},
                         {QLatin1String("icon"), QLatin1String(kIcons[static_cast<int>(icon)])},
                         {QLatin1String("title"), QString::fromStdString(title)}});
 }
 QByteArray OpEncoder::Sound(const std::string& file) {
+  if (OpWriter::Writable(file)) return OpWriter("sound").String("file", file).Text();
   return Op("sound", {{QLatin1String("file"), QString::fromStdString(file)}});
 }
 QByteArray OpEncoder::Copy() { return OpWriter("copy").Text(); }

@@ -1,6 +1,7 @@
 // The operations' text written directly (OpEncoder) is the text QJsonDocument writes for the
 // same fields, byte for byte: keys in order, whole numbers as integers, numbers beyond what a
-// double holds exactly as the shortest double, every hatch and flag.
+// double holds exactly as the shortest double, every hatch and flag, texts with every control
+// character, quotes, Cyrillic and four-byte characters, and texts that are not UTF-8.
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -50,6 +51,26 @@ OpTextRow LineRow(std::string name, std::int64_t x1, std::int64_t y1, std::int64
                                              ink));
           }};
 }
+OpTextRow TextRow(std::string name, const char* op, std::string text) {
+  return {std::move(name), [=] { return E::Text(op, text); },
+          [=] { return Reference(op, {{QStringLiteral("text"), QString::fromStdString(text)}}); }};
+}
+std::string Controls() {
+  std::string all;
+  for (int c = 0; c < 0x20; ++c) all += static_cast<char>(c);
+  return all + "\x7f\"\\/";
+}
+OpTextRow MessageRow(std::string name, std::string text, Icon icon, std::string title) {
+  static const char* const kIcon[] = {"none", "information", "exclamation", "question",
+                                      "critical"};
+  return {std::move(name), [=] { return E::Message(text, icon, title); }, [=] {
+            return Reference("message",
+                             {{QStringLiteral("text"), QString::fromStdString(text)},
+                              {QStringLiteral("icon"), QLatin1String(kIcon[static_cast<int>(icon)])},
+                              {QStringLiteral("title"), QString::fromStdString(title)}});
+          }};
+}
+
 OpTextRow FieldRow(std::string name, FieldRect f) {
   static const char* const kHatch[] = {"frame", "horizontal", "vertical"};
   return {std::move(name), [=] { return E::Field(f); }, [=] {
@@ -123,6 +144,20 @@ const OpTextRow kRows[] = {
     FieldRow("field_frame", {0, 0, 1200, 2400, false, Hatch::Frame}),
     FieldRow("field_horizontal", {-300, 450, 0, INT32_MAX, true, Hatch::Horizontal}),
     FieldRow("field_vertical", {INT32_MIN, INT32_MAX, 7, 9, true, Hatch::Vertical}),
+    TextRow("turnlabel_cyrillic", "turnlabel", "Ход игрока 3: Боря"),
+    TextRow("commentary_empty", "commentary", ""),
+    TextRow("survivors_controls", "survivors", Controls()),
+    TextRow("caption_four_byte", "caption", "\xF0\x9F\x98\x80 \xE2\x82\xAC \xEF\xBF\xBF"),
+    TextRow("caption_not_utf8", "caption", "a\xFF\xC3(b"),
+    TextRow("caption_encoded_surrogate", "caption", "\xED\xA0\x80x"),
+    TextRow("caption_overlong", "caption", "\xC0\xAF"),
+    MessageRow("message_crash", "Шмяк!\nВрезались \"оба\"", Icon::Exclamation, ""),
+    MessageRow("message_titled", "win", Icon::Information, "Шмякалки"),
+    MessageRow("message_each_icon", "?", Icon::Question, "t\tx"),
+    MessageRow("message_critical_bad_title", "x", Icon::Critical, "\xFE"),
+    MessageRow("message_none", "", Icon::None, ""),
+    {"sound", [] { return E::Sound("crash.wav"); },
+     [] { return Reference("sound", {{QStringLiteral("file"), QStringLiteral("crash.wav")}}); }},
     {"computerkey", [] { return E::ComputerKey(8, 65535); },
      [] {
        return Reference("computerkey", {{QStringLiteral("player"), 8},
