@@ -4,7 +4,9 @@
 // eight clients (from the key's send until the last of them has the "turn" that follows the
 // move), the server's CPU time and its memory per room.
 //   server_bench [--rooms N] [--seconds S] [--server PATH] [--server-cpu C] [--client-cpu C]
-//                [--no-pin]
+//                [--no-pin] [--by-second]
+// --by-second also prints the moves of each second of the race by the second their key was
+// sent in (the rooms' starts fall in the first one).
 // Defaults: 1000 rooms, 20 seconds, the server built beside this program, cores 0 and 1.
 // Rooms start spread over one second (independent rooms are not in step). The whole run is
 // bounded: set-up must end within 120 seconds, and the server is stopped in every case.
@@ -196,6 +198,7 @@ class Bench {
   // Starts the rooms spread over a second, then lets them race for the given time.
   bool Race() {
     const auto begin = Clock::now();
+    raceBegin_ = begin;
     const auto end = begin + std::chrono::seconds(seconds_);
     int started = 0;
     while (Clock::now() < end) {
@@ -212,6 +215,11 @@ class Bench {
   }
 
   std::vector<double>& Latencies() { return latencies_; }
+  // When each move's key was sent, ms from the start of the race (in the order of Latencies).
+  const std::vector<double>& SentAt() const { return sentAt_; }
+  // The clients' longest turn of their event loop while racing, from epoll's answer to the
+  // end of its handling: a client that fell behind (or lost its core) would show here.
+  double LongestTurn() const { return longestTurn_; }
   std::size_t Connections() const { return conns_.size(); }
   long Messages() const { return messages_; }
 
@@ -288,6 +296,7 @@ class Bench {
   bool Poll(int timeoutMs) {
     std::array<epoll_event, 256> events{};
     const int n = epoll_wait(epoll_, events.data(), static_cast<int>(events.size()), timeoutMs);
+    const auto woke = Clock::now();
     for (int i = 0; i < n; ++i) {
       const int id = static_cast<int>(events[static_cast<std::size_t>(i)].data.u32);
       const std::uint32_t ev = events[static_cast<std::size_t>(i)].events;
@@ -309,6 +318,7 @@ class Bench {
       if (ev & EPOLLOUT) Flush(id);
       if (ev & (EPOLLIN | EPOLLHUP | EPOLLERR)) Read(id);
     }
+    if (raceBegin_ != Clock::time_point{}) longestTurn_ = std::max(longestTurn_, Ms(Clock::now() - woke));
     return lost_ == 0;
   }
 
@@ -407,6 +417,7 @@ class Bench {
       const bool waiting = m.value(QStringLiteral("waiting")).toBool();
       if (r.moving && !waiting && ++r.reached == 8) {
         latencies_.push_back(Ms(Clock::now() - r.sentAt));
+        sentAt_.push_back(Ms(r.sentAt - raceBegin_));
         r.moving = false;
       }
       const int slot = m.value(QStringLiteral("slot")).toInt();
@@ -432,12 +443,30 @@ class Bench {
   int lost_ = 0;
   long messages_ = 0;
   std::vector<double> latencies_;
+  std::vector<double> sentAt_;
+  Clock::time_point raceBegin_{};
+  double longestTurn_ = 0;
 };
+
+// The median, 90th and 99th percentiles and the largest of `values`, sorted here.
+struct Spread {
+  double median = 0, p90 = 0, p99 = 0, max = 0;
+};
+Spread SpreadOf(std::vector<double> values) {
+  Spread s;
+  if (values.empty()) return s;
+  std::sort(values.begin(), values.end());
+  auto pct = [&values](double p) {
+    return values[std::min(values.size() - 1,
+                           static_cast<std::size_t>(p * static_cast<double>(values.size())))];
+  };
+  return {pct(0.5), pct(0.9), pct(0.99), values.back()};
+}
 
 int Usage() {
   std::fprintf(stderr,
                "usage: server_bench [--rooms N] [--seconds S] [--server PATH] [--server-cpu C] "
-               "[--client-cpu C] [--no-pin]\n");
+               "[--client-cpu C] [--no-pin] [--by-second]\n");
   return 2;
 }
 
@@ -445,7 +474,7 @@ int Usage() {
 
 int main(int argc, char* argv[]) {
   int rooms = 1000, seconds = 20, serverCpu = 0, clientCpu = 1;
-  bool pin = true;
+  bool pin = true, bySecond = false;
   std::string server = SHM_SERVER_PATH;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -456,6 +485,7 @@ int main(int argc, char* argv[]) {
     else if (a == "--server-cpu" && more) serverCpu = std::atoi(argv[++i]);
     else if (a == "--client-cpu" && more) clientCpu = std::atoi(argv[++i]);
     else if (a == "--no-pin") pin = false;
+    else if (a == "--by-second") bySecond = true;
     else return Usage();
   }
   if (rooms < 1 || rooms > 4000 || seconds < 1 || seconds > 600) return Usage();
@@ -538,22 +568,34 @@ int main(int argc, char* argv[]) {
     const ProcStat raced = ReadProc(pid);
     double load[3] = {0, 0, 0};
     getloadavg(load, 3);
-    auto& lat = bench.Latencies();
-    std::sort(lat.begin(), lat.end());
-    auto pct = [&lat](double p) {
-      if (lat.empty()) return 0.0;
-      return lat[std::min(lat.size() - 1, static_cast<std::size_t>(p * static_cast<double>(lat.size())))];
-    };
-    std::printf("racing %.1f s: server CPU %.2f s (%.0f%% of its core), clients CPU %.2f s, "
-                "%.0f messages/s to the clients\n",
+    const auto& lat = bench.Latencies();
+    const Spread all = SpreadOf(lat);
+    std::printf("racing %.1f s: server CPU %.2f s (%.0f%% of its core), clients CPU %.2f s "
+                "(longest loop turn %.1f ms), %.0f messages/s to the clients\n",
                 wall, raced.cpuSeconds - joined.cpuSeconds,
                 100 * (raced.cpuSeconds - joined.cpuSeconds) / wall, SelfCpuSeconds() - selfBefore,
-                static_cast<double>(bench.Messages() - messagesBefore) / wall);
+                bench.LongestTurn(), static_cast<double>(bench.Messages() - messagesBefore) / wall);
     std::printf("server RSS after racing: %ld KiB, %.1f KiB per room\n", raced.rssKiB,
                 static_cast<double>(raced.rssKiB - idle.rssKiB) / rooms);
     std::printf("moves: %zu; to all eight clients: median %.2f ms, p90 %.2f ms, p99 %.2f ms, "
                 "max %.2f ms\n",
-                lat.size(), pct(0.5), pct(0.9), pct(0.99), lat.empty() ? 0.0 : lat.back());
+                lat.size(), all.median, all.p90, all.p99, all.max);
+    if (bySecond) {
+      std::vector<std::vector<double>> perSecond(static_cast<std::size_t>(seconds) + 1);
+      for (std::size_t i = 0; i < lat.size(); ++i) {
+        const auto second = static_cast<std::size_t>(std::max(0.0, bench.SentAt()[i] / 1000));
+        perSecond[std::min(second, perSecond.size() - 1)].push_back(lat[i]);
+      }
+      for (std::size_t second = 0; second < perSecond.size(); ++second) {
+        const auto& moves = perSecond[second];
+        if (moves.empty()) continue;
+        const Spread s = SpreadOf(moves);
+        const auto slow = std::count_if(moves.begin(), moves.end(), [](double ms) { return ms > 50; });
+        std::printf("  second %2zu: %4zu moves, median %.2f ms, p99 %.2f ms, max %.2f ms, "
+                    "over 50 ms: %td\n",
+                    second, moves.size(), s.median, s.p99, s.max, slow);
+      }
+    }
     std::printf("load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
     if (!ok) {
       std::printf("connections were lost: the figures above are not valid\n");

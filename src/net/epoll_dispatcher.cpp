@@ -127,7 +127,7 @@ int EpollDispatcher::Activate(int fd, std::uint32_t events) {
 // on epoll tells when its socket takes more.
 int EpollDispatcher::TryWrites() {
   if (tryWrites_.empty()) return 0;
-  std::vector<int> fds;
+  std::vector<int> fds;  // a local: a handler may run the loop inside this
   fds.swap(tryWrites_);
   int sent = 0;
   for (const int fd : fds) {
@@ -200,13 +200,18 @@ int EpollDispatcher::remainingTime(int timerId) {
   return static_cast<int>(std::min<qint64>(INT_MAX, (left + kNsPerMs - 1) / kNsPerMs));
 }
 
-// Fires every timer that was due when this began, each at most once; a timer started by a
-// handler waits for the next turn. The next deadline counts from the one just passed, so a
-// repeating timer keeps its rhythm, unless the loop fell behind by more than an interval.
-int EpollDispatcher::FireTimers() {
+// Fires the timers that were due when this began, earliest first, each at most once and at
+// most kTimersPerTurn of them (the rest are due at once on the next turn); a timer started by
+// a handler waits for the next turn. Each handler's writes go out before the next handler
+// runs. A repeating timer keeps its own phase: its next deadline is the first one of its
+// rhythm still ahead, periods it missed while the loop was busy are skipped, never caught up.
+// (Moving late timers to "now" would line up every timer that fell due during one long turn,
+// and they would then fire together on every period after it.)
+int EpollDispatcher::FireTimers(bool writes) {
   const qint64 now = NowNs();
   std::vector<int> due;
-  for (auto it = queue_.begin(); it != queue_.end() && it->first <= now; ++it)
+  for (auto it = queue_.begin();
+       it != queue_.end() && it->first <= now && due.size() < kTimersPerTurn; ++it)
     due.push_back(it->second);
   int fired = 0;
   for (const int id : due) {
@@ -214,8 +219,9 @@ int EpollDispatcher::FireTimers() {
     if (it == timers_.end() || it->second.deadline > now || it->second.firing) continue;
     Timer& timer = it->second;
     queue_.erase({timer.deadline, id});
-    const qint64 next = timer.deadline + timer.interval * kNsPerMs;
-    Schedule(id, timer, next > now ? timer.deadline : now);
+    const qint64 period = std::max<qint64>(1, timer.interval * kNsPerMs);
+    const qint64 late = now - timer.deadline;  // >= 0
+    Schedule(id, timer, timer.deadline + (late / period) * period);
     timer.firing = true;
     QObject* object = timer.object;
     QTimerEvent event(id);
@@ -223,6 +229,7 @@ int EpollDispatcher::FireTimers() {
     ++fired;
     it = timers_.find(id);  // the handler may have stopped it, or started it again
     if (it != timers_.end()) it->second.firing = false;
+    if (writes) fired += TryWrites();
   }
   return fired;
 }
@@ -254,10 +261,15 @@ bool EpollDispatcher::processEvents(QEventLoop::ProcessEventsFlags flags) {
       timeout = static_cast<int>(std::min<qint64>(INT_MAX, (left + kNsPerMs - 1) / kNsPerMs));
     }
   }
-  std::array<epoll_event, 512> ready{};
+  // A turn handles at most kReadyPerTurn sockets: epoll reports the others again on the next
+  // turn (it hands ready sockets out in turn), and the timers due meanwhile fire in between.
+  // Each socket's writes go out before the next socket is read, so a move reaches its clients
+  // when it is made, not when a long turn ends.
+  std::array<epoll_event, kReadyPerTurn> ready{};
   int count = ::epoll_wait(epoll_, ready.data(), static_cast<int>(ready.size()), timeout);
   if (count < 0) count = 0;  // a signal: the caller comes round again
 
+  const bool sockets = !(flags & QEventLoop::ExcludeSocketNotifiers);
   int handled = 0;
   for (int i = 0; i < count; ++i) {
     const epoll_event& ev = ready[static_cast<std::size_t>(i)];
@@ -269,10 +281,13 @@ bool EpollDispatcher::processEvents(QEventLoop::ProcessEventsFlags flags) {
       ++handled;
       continue;
     }
-    if (!(flags & QEventLoop::ExcludeSocketNotifiers)) handled += Activate(ev.data.fd, ev.events);
+    if (sockets) {
+      handled += Activate(ev.data.fd, ev.events);
+      handled += TryWrites();
+    }
   }
-  if (!(flags & QEventLoop::ExcludeSocketNotifiers)) handled += TryWrites();
-  handled += FireTimers();
+  if (sockets) handled += TryWrites();
+  handled += FireTimers(sockets);
   return handled > 0;
 }
 

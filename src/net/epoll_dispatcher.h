@@ -52,7 +52,7 @@ class EpollDispatcher final : public QAbstractEventDispatcher {
   };
   void Update(int fd, Watch& watch);
   int Activate(int fd, std::uint32_t events);
-  int FireTimers();
+  int FireTimers(bool writes);
   int TryWrites();
   void Schedule(int id, Timer& timer, qint64 from);
 
@@ -65,6 +65,10 @@ class EpollDispatcher final : public QAbstractEventDispatcher {
   // is called at once on the next turn, and epoll is asked only when that write could not
   // finish. That spares the two epoll calls around almost every write.
   std::vector<int> tryWrites_;
+  // Bounds on one turn of the loop: a burst of ready sockets or of timers that fell due
+  // together is spread over several turns, and none of them waits for all the others.
+  static constexpr std::size_t kReadyPerTurn = 64;
+  static constexpr std::size_t kTimersPerTurn = 64;
   std::unordered_map<int, Timer> timers_;
   std::set<std::pair<qint64, int>> queue_;  // (deadline, timer id)
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <iterator>
 #include <cstring>
 
 #include <fcntl.h>
@@ -426,39 +428,84 @@ void Room::Emit(const QByteArray& op) {
 
 // ---- the room's file -------------------------------------------------------------------------
 
+// Written after every move: appended in place, without a temporary for each value.
 QByteArray Room::ToFile() const {
   QByteArray out = ToCodePage(RaceToText(state_));
-  auto line = [&out](const char* key, const QByteArray& value) {
-    out += key;
-    out += '=';
-    out += value;
-    out += "\r\n";
+  out.reserve(out.size() + 1024);
+  const auto number = [&out](std::int64_t value) {
+    char digits[24];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+    out.append(digits, end - digits);
   };
+  const auto hex = [&out](QByteArrayView bytes) {
+    static const char kDigits[] = "0123456789abcdef";
+    for (const char c : bytes) {
+      const auto b = static_cast<unsigned char>(c);
+      out += kDigits[b >> 4];
+      out += kDigits[b & 0xF];
+    }
+  };
+  const auto key = [&out](const char* name) {
+    out += name;
+    out += '=';
+  };
+  const auto end = [&out] { out += "\r\n"; };
   out += "\r\n[Room]\r\n";
   static const char* const kPhases[] = {"lobby", "race", "over"};
-  line("Phase", kPhases[static_cast<int>(phase_)]);
-  line("SecretHash", secretHash_.toHex());
-  line("Board", QByteArray::number(config_.columns) + ',' + QByteArray::number(config_.rows));
-  const QByteArray flags = QByteArray() + (config_.xOn ? '1' : '0') + (config_.selTargOn ? '1' : '0') +
-                           (config_.soundOn ? '1' : '0') + (config_.magnitOn ? '1' : '0') +
-                           (config_.advOn ? '1' : '0') + (config_.manual ? '1' : '0') +
-                           (config_.maxMap ? '1' : '0');
-  line("Options", flags);
-  line("Slots", QByteArray::number(static_cast<int>(slots_.size())));
+  key("Phase");
+  out += kPhases[static_cast<int>(phase_)];
+  end();
+  key("SecretHash");
+  hex(secretHash_);
+  end();
+  key("Board");
+  number(config_.columns);
+  out += ',';
+  number(config_.rows);
+  end();
+  key("Options");
+  for (const bool flag : {config_.xOn, config_.selTargOn, config_.soundOn, config_.magnitOn,
+                          config_.advOn, config_.manual, config_.maxMap})
+    out += flag ? '1' : '0';
+  end();
+  key("Slots");
+  number(static_cast<std::int64_t>(slots_.size()));
+  end();
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     const Slot& s = slots_[i];
-    const QByteArray key = "Slot" + QByteArray::number(static_cast<int>(i) + 1);
-    line(key.constData(), QByteArray(WhoName(s.who)) + ',' + QByteArray::number(s.level) + ',' +
-                              QByteArray::number(s.seat) + ',' + s.name.toUtf8().toHex() +
-                              (s.given ? ",given" : ""));
+    out += "Slot";
+    number(static_cast<std::int64_t>(i) + 1);
+    out += '=';
+    out += WhoName(s.who);
+    out += ',';
+    number(s.level);
+    out += ',';
+    number(s.seat);
+    out += ',';
+    hex(s.name.toUtf8());
+    if (s.given) out += ",given";
+    end();
   }
-  line("Seats", QByteArray::number(static_cast<int>(seats_.size())));
+  key("Seats");
+  number(static_cast<std::int64_t>(seats_.size()));
+  end();
   for (std::size_t i = 0; i < seats_.size(); ++i) {
-    const QByteArray key = "Seat" + QByteArray::number(static_cast<int>(i) + 1);
-    line(key.constData(), seats_[i].tokenHash.toHex() + ',' + (seats_[i].computerTook ? '1' : '0'));
+    out += "Seat";
+    number(static_cast<std::int64_t>(i) + 1);
+    out += '=';
+    hex(seats_[i].tokenHash);
+    out += ',';
+    out += seats_[i].computerTook ? '1' : '0';
+    end();
   }
-  line("Creator", QByteArray::number(owner_));
-  if (config_.turnLimit > 0) line("TurnLimit", QByteArray::number(config_.turnLimit));
+  key("Creator");
+  number(owner_);
+  end();
+  if (config_.turnLimit > 0) {
+    key("TurnLimit");
+    number(config_.turnLimit);
+    end();
+  }
   return out;
 }
 

@@ -1,12 +1,18 @@
 #include "protocol.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <string_view>
 
 #include <QCryptographicHash>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QLocale>
 #include <QRandomGenerator>
 
 namespace shm::net {
@@ -168,16 +174,125 @@ ClientMessage Parse(QByteArrayView frame) {
   return m;
 }
 
-QJsonValue Num(std::int64_t v) { return QJsonValue(static_cast<double>(v)); }
-
 QByteArray Op(const char* op, QJsonObject fields = {}) {
   fields.insert(QLatin1String("op"), QLatin1String(op));
   return Encode("op", std::move(fields));
 }
 
-QJsonObject InkFields(Ink ink) {
-  return {{QLatin1String("c"), ink.colour}, {QLatin1String("p"), ink.player}};
-}
+// An operation of numbers, flags and fixed words, written straight into its text: a room sends
+// several a move to every client, and a QJsonObject for each was a good part of the server's
+// time. The text is the same, byte for byte, as Encode writes: keys in order, whole numbers
+// that a double holds exactly as integers, any other number as the shortest double.
+class OpWriter {
+ public:
+  explicit OpWriter(const char* op) {
+    Word("op", op);
+    Word("type", "op");
+    Int("v", kProtocolVersion);
+  }
+  OpWriter& Int(const char* key, std::int64_t v) {
+    Field& f = Add(key);
+    constexpr std::int64_t kExact = std::int64_t{1} << 53;
+    if (v >= -kExact && v <= kExact) {
+      f.size = static_cast<int>(std::to_chars(f.value, f.value + sizeof f.value, v).ptr - f.value);
+    } else {
+      const QByteArray d =
+          QByteArray::number(static_cast<double>(v), 'g', QLocale::FloatingPointShortest);
+      f.size = static_cast<int>(std::min<qsizetype>(d.size(), sizeof f.value));
+      std::memcpy(f.value, d.constData(), static_cast<std::size_t>(f.size));
+    }
+    return *this;
+  }
+  OpWriter& Bool(const char* key, bool v) { return Word(key, v ? "true" : "false", false); }
+  // A text, valid UTF-8 (Writable): kept by reference until Text().
+  OpWriter& String(const char* key, std::string_view text) {
+    Field& f = Add(key);
+    f.text = text;
+    f.isText = true;
+    return *this;
+  }
+  // Whether the text comes out of this writer as QJsonDocument writes it: valid UTF-8 goes
+  // through QString and back unchanged; anything else would be mended there first.
+  static bool Writable(std::string_view text) {
+    return QByteArrayView(text.data(), static_cast<qsizetype>(text.size())).isValidUtf8();
+  }
+  OpWriter& Ink(shm::Ink ink) { return Int("c", ink.colour).Int("p", ink.player); }
+  // A fixed ASCII word without quotes or backslashes (an operation's or a hatch's name).
+  OpWriter& Word(const char* key, const char* word, bool quoted = true) {
+    Field& f = Add(key);
+    const std::size_t n = std::min(std::strlen(word), sizeof f.value - 2);
+    std::size_t at = 0;
+    if (quoted) f.value[at++] = '"';
+    std::memcpy(f.value + at, word, n);
+    at += n;
+    if (quoted) f.value[at++] = '"';
+    f.size = static_cast<int>(at);
+    return *this;
+  }
+  QByteArray Text() {
+    std::sort(fields_.begin(), fields_.begin() + count_,
+              [](const Field& a, const Field& b) { return std::strcmp(a.key, b.key) < 0; });
+    QByteArray out;
+    out.reserve(160);
+    out += '{';
+    for (std::size_t i = 0; i < count_; ++i) {
+      if (i > 0) out += ',';
+      out += '"';
+      out += fields_[i].key;
+      out += "\":";
+      if (fields_[i].isText)
+        Escaped(out, fields_[i].text);
+      else
+        out.append(fields_[i].value, fields_[i].size);
+    }
+    out += '}';
+    return out;
+  }
+
+ private:
+  struct Field {
+    const char* key = "";
+    char value[32] = {};
+    int size = 0;
+    std::string_view text;
+    bool isText = false;
+  };
+  // As QJsonDocument escapes: the quote, the backslash and the control characters; every
+  // other character as its UTF-8.
+  static void Escaped(QByteArray& out, std::string_view text) {
+    static const char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (const char c : text) {
+      const auto u = static_cast<unsigned char>(c);
+      if (u >= 0x20 && u != '"' && u != '\\') {
+        out += c;
+        continue;
+      }
+      out += '\\';
+      switch (u) {
+        case '"': out += '"'; break;
+        case '\\': out += '\\'; break;
+        case '\b': out += 'b'; break;
+        case '\f': out += 'f'; break;
+        case '\n': out += 'n'; break;
+        case '\r': out += 'r'; break;
+        case '\t': out += 't'; break;
+        default:
+          out += "u00";
+          out += kHex[u >> 4];
+          out += kHex[u & 0xF];
+      }
+    }
+    out += '"';
+  }
+  Field& Add(const char* key) {
+    Field& f = fields_.at(count_++);
+    f.key = key;
+    return f;
+  }
+  std::array<Field, 12> fields_;
+  std::size_t count_ = 0;
+};
 
 const char* const kIcons[] = {"none", "information", "exclamation", "question", "critical"};
 const char* const kHatches[] = {"frame", "horizontal", "vertical"};
@@ -232,73 +347,76 @@ QByteArray Encode(const char* type, QJsonObject fields) {
   return QJsonDocument(fields).toJson(QJsonDocument::Compact);
 }
 
-QByteArray OpEncoder::Open() { return Op("open"); }
-QByteArray OpEncoder::Show() { return Op("show"); }
-QByteArray OpEncoder::Close() { return Op("close"); }
-QByteArray OpEncoder::Clear() { return Op("clear"); }
+QByteArray OpEncoder::Open() { return OpWriter("open").Text(); }
+QByteArray OpEncoder::Show() { return OpWriter("show").Text(); }
+QByteArray OpEncoder::Close() { return OpWriter("close").Text(); }
+QByteArray OpEncoder::Clear() { return OpWriter("clear").Text(); }
 QByteArray OpEncoder::Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
                            Ink ink) {
-  QJsonObject f = InkFields(ink);
-  f.insert(QLatin1String("x1"), Num(x1));
-  f.insert(QLatin1String("y1"), Num(y1));
-  f.insert(QLatin1String("x2"), Num(x2));
-  f.insert(QLatin1String("y2"), Num(y2));
-  return Op("line", f);
+  return OpWriter("line").Ink(ink).Int("x1", x1).Int("y1", y1).Int("x2", x2).Int("y2", y2).Text();
 }
 QByteArray OpEncoder::FillStyle(shm::FillStyle style) {
-  return Op("fillstyle", {{QLatin1String("solid"), style == shm::FillStyle::Solid}});
+  return OpWriter("fillstyle").Bool("solid", style == shm::FillStyle::Solid).Text();
 }
-QByteArray OpEncoder::FillColor(Ink ink) { return Op("fillcolor", InkFields(ink)); }
+QByteArray OpEncoder::FillColor(Ink ink) { return OpWriter("fillcolor").Ink(ink).Text(); }
 QByteArray OpEncoder::Circle(std::int64_t x, std::int64_t y, int radius, Ink outline,
                              CircleKind kind) {
-  QJsonObject f = InkFields(outline);
-  f.insert(QLatin1String("x"), Num(x));
-  f.insert(QLatin1String("y"), Num(y));
-  f.insert(QLatin1String("r"), radius);
-  f.insert(QLatin1String("blink"), kind == CircleKind::Blink);
-  return Op("circle", f);
+  return OpWriter("circle")
+      .Ink(outline)
+      .Int("x", x)
+      .Int("y", y)
+      .Int("r", radius)
+      .Bool("blink", kind == CircleKind::Blink)
+      .Text();
 }
 QByteArray OpEncoder::Text(const char* op, const std::string& text) {
+  if (OpWriter::Writable(text)) return OpWriter(op).String("text", text).Text();
   return Op(op, {{QLatin1String("text"), QString::fromStdString(text)}});
 }
 QByteArray OpEncoder::TurnLabelVisible(bool visible) {
-  return Op("turnlabelvisible", {{QLatin1String("visible"), visible}});
+  return OpWriter("turnlabelvisible").Bool("visible", visible).Text();
 }
 QByteArray OpEncoder::Targ(std::int64_t left, std::int64_t top) {
-  return Op("targ", {{QLatin1String("left"), Num(left)}, {QLatin1String("top"), Num(top)}});
+  return OpWriter("targ").Int("left", left).Int("top", top).Text();
 }
-QByteArray OpEncoder::HideTarg() { return Op("hidetarg"); }
+QByteArray OpEncoder::HideTarg() { return OpWriter("hidetarg").Text(); }
 QByteArray OpEncoder::Mark(std::int64_t x, std::int64_t y, MarkKind kind) {
-  return Op("mark", {{QLatin1String("x"), Num(x)},
-                     {QLatin1String("y"), Num(y)},
-                     {QLatin1String("crush"), kind == MarkKind::Crush}});
+  return OpWriter("mark").Int("x", x).Int("y", y).Bool("crush", kind == MarkKind::Crush).Text();
 }
 QByteArray OpEncoder::Cursor(bool visible) {
-  return Op("cursor", {{QLatin1String("visible"), visible}});
+  return OpWriter("cursor").Bool("visible", visible).Text();
 }
 QByteArray OpEncoder::MoveCursor(std::int32_t left, std::int32_t top) {
-  return Op("movecursor", {{QLatin1String("left"), left}, {QLatin1String("top"), top}});
+  return OpWriter("movecursor").Int("left", left).Int("top", top).Text();
 }
 QByteArray OpEncoder::Field(const FieldRect& f) {
-  return Op("field", {{QLatin1String("left"), f.left},
-                      {QLatin1String("top"), f.top},
-                      {QLatin1String("width"), f.width},
-                      {QLatin1String("height"), f.height},
-                      {QLatin1String("visible"), f.visible},
-                      {QLatin1String("hatch"),
-                       QLatin1String(kHatches[static_cast<int>(f.hatch)])}});
+  return OpWriter("field")
+      .Int("left", f.left)
+      .Int("top", f.top)
+      .Int("width", f.width)
+      .Int("height", f.height)
+      .Bool("visible", f.visible)
+      .Word("hatch", kHatches[static_cast<int>(f.hatch)])
+      .Text();
 }
 QByteArray OpEncoder::Message(const std::string& text, Icon icon, const std::string& title) {
+  if (OpWriter::Writable(text) && OpWriter::Writable(title))
+    return OpWriter("message")
+        .String("text", text)
+        .Word("icon", kIcons[static_cast<int>(icon)])
+        .String("title", title)
+        .Text();
   return Op("message", {{QLatin1String("text"), QString::fromStdString(text)},
                         {QLatin1String("icon"), QLatin1String(kIcons[static_cast<int>(icon)])},
                         {QLatin1String("title"), QString::fromStdString(title)}});
 }
 QByteArray OpEncoder::Sound(const std::string& file) {
+  if (OpWriter::Writable(file)) return OpWriter("sound").String("file", file).Text();
   return Op("sound", {{QLatin1String("file"), QString::fromStdString(file)}});
 }
-QByteArray OpEncoder::Copy() { return Op("copy"); }
+QByteArray OpEncoder::Copy() { return OpWriter("copy").Text(); }
 QByteArray OpEncoder::ComputerKey(int player, int code) {
-  return Op("computerkey", {{QLatin1String("player"), player}, {QLatin1String("code"), code}});
+  return OpWriter("computerkey").Int("player", player).Int("code", code).Text();
 }
 
 bool ApplyOp(const QJsonObject& o, RaceWindowOps& w) {

@@ -15,8 +15,9 @@ namespace shm::net {
 
 class Server::WsPeer final : public QObject, public Peer {
  public:
-  WsPeer(Hub& hub, QWebSocket* socket, Server* parent)
-      : QObject(parent), hub_(hub), server_(*parent), socket_(socket) {
+  // `tcp`: the connection the WebSocket was made from, if known (its frames are written there).
+  WsPeer(Hub& hub, QWebSocket* socket, QTcpSocket* tcp, Server* parent)
+      : QObject(parent), hub_(hub), server_(*parent), socket_(socket), tcp_(tcp) {
     socket_->setParent(this);
     socket_->setMaxAllowedIncomingMessageSize(kMaxMessageBytes);
     socket_->setMaxAllowedIncomingFrameSize(kMaxMessageBytes);
@@ -35,15 +36,20 @@ class Server::WsPeer final : public QObject, public Peer {
   ~WsPeer() override { hub_.Closed(this); }
 
   void Send(const QByteArray& message) override {
-    if (closing_) return;
-    // A room sends each message to all its clients: the text is made once for all of them
-    // (the same bytes are the same shared buffer, kept alive here while compared).
+    if (closing_ || socket_->state() != QAbstractSocket::ConnectedState) return;
+    // A room sends each message to all its clients: its frame is made once for all of them
+    // (the same bytes are the same shared buffer, kept alive here while compared), and each
+    // connection's buffer takes that frame as it is, shared, not copied.
     if (message.constData() != server_.lastBytes_.constData() ||
         message.size() != server_.lastBytes_.size()) {
       server_.lastBytes_ = message;
-      server_.lastText_ = QString::fromUtf8(message);
+      server_.lastFrame_ = TextFrame(message);
     }
-    socket_->sendTextMessage(server_.lastText_);
+    if (tcp_ == nullptr) {
+      socket_->sendTextMessage(QString::fromUtf8(message));
+      return;
+    }
+    if (tcp_->state() == QAbstractSocket::ConnectedState) tcp_->write(server_.lastFrame_);
   }
   void Close(int code, const QString& reason) override {
     if (closing_) return;
@@ -60,8 +66,30 @@ class Server::WsPeer final : public QObject, public Peer {
   Hub& hub_;
   Server& server_;
   QWebSocket* socket_;
+  QPointer<QTcpSocket> tcp_;
   bool closing_ = false;
 };
+
+// One unfragmented text frame from the server (never masked): FIN and the text opcode, the
+// length in 7, 16 or 64 bits, the UTF-8 text. The messages are the hub's own UTF-8 JSON.
+QByteArray Server::TextFrame(const QByteArray& text) {
+  const auto n = static_cast<quint64>(text.size());
+  QByteArray frame;
+  frame.reserve(text.size() + 10);
+  frame += static_cast<char>(0x81);
+  if (n < 126) {
+    frame += static_cast<char>(n);
+  } else if (n <= 0xFFFF) {
+    frame += static_cast<char>(126);
+    frame += static_cast<char>((n >> 8) & 0xFF);
+    frame += static_cast<char>(n & 0xFF);
+  } else {
+    frame += static_cast<char>(127);
+    for (int shift = 56; shift >= 0; shift -= 8) frame += static_cast<char>((n >> shift) & 0xFF);
+  }
+  frame += text;
+  return frame;
+}
 
 Server::Server(Hub& hub, ServerLimits limits)
     : hub_(hub), limits_(limits),
@@ -178,8 +206,10 @@ void Server::Upgraded() {
   while (QWebSocket* socket = ws_->nextPendingConnection()) {
     const Endpoint endpoint{socket->peerAddress().toString(), socket->peerPort()};
     const auto it = pending_.find(endpoint);
+    QTcpSocket* made = nullptr;
     if (it != pending_.end()) {
       // The QWebSocket does not delete the socket it was made from: it goes with it.
+      made = it->second;
       QPointer<QTcpSocket> tcp(it->second);
       pending_.erase(it);
       connect(socket, &QObject::destroyed, this, [this, tcp, endpoint] {
@@ -187,7 +217,7 @@ void Server::Upgraded() {
         if (tcp) tcp->deleteLater();
       });
     }
-    new WsPeer(hub_, socket, this);
+    new WsPeer(hub_, socket, made, this);
   }
 }
 

@@ -58,9 +58,10 @@ class Server final : public QObject {
   std::set<Endpoint> counted_;  // connections in the counts
   void Release(const Endpoint& endpoint);
   int total_ = 0;
-  // The last message sent and its text (WsPeer::Send).
+  // The last message sent and its WebSocket frame (WsPeer::Send).
+  static QByteArray TextFrame(const QByteArray& text);
   QByteArray lastBytes_;
-  QString lastText_;
+  QByteArray lastFrame_;
 };
 
 }  // namespace shm::net

@@ -2,6 +2,7 @@
 // of their deadlines, stopped and restarted from their own handlers; a large write over the
 // loopback that fills the socket's buffer, so that the writer waits for epoll.
 #include <memory>
+#include <thread>
 
 #include <QEventLoop>
 #include <QTcpServer>
@@ -47,6 +48,14 @@ const TimerRow kTimerRows[] = {
     {"zero_first", {30, 0}, {1, 0}},
     {"by_deadline", {60, 5, 30}, {1, 2, 0}},
     {"equal_in_start_order", {20, 20, 20}, {0, 1, 2}},
+    // More than one turn of the loop fires: the rest fire on the turns after it, in order.
+    {"many_due_together",
+     std::vector<int>(150, 15),
+     [] {
+       std::vector<int> order(150);
+       for (int i = 0; i < 150; ++i) order[static_cast<std::size_t>(i)] = i;
+       return order;
+     }()},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, DispatcherTimers, ::testing::ValuesIn(kTimerRows), ByName());
 
@@ -75,6 +84,27 @@ TEST(EpollDispatcher, TimerHandlersStopAndRestart) {
   again.start(10000);
   EXPECT_GT(again.remainingTime(), 9000);
   EXPECT_LE(again.remainingTime(), 10000);
+}
+
+// A repeating timer whose loop was busy for more than one of its periods fires once, not once
+// for each period missed, and then keeps to its own phase: its next deadline is the next one
+// of its rhythm since it was started, not a whole period from when it fired late.
+TEST(EpollDispatcher, LateRepeatingTimerKeepsItsPhase) {
+  QTimer repeating;
+  repeating.setTimerType(Qt::PreciseTimer);
+  int ticks = 0;
+  int leftAfterFirst = -1;
+  QObject::connect(&repeating, &QTimer::timeout, [&] {
+    if (++ticks == 1) leftAfterFirst = repeating.remainingTime();
+  });
+  repeating.start(400);
+  // The loop is busy for two and a half periods: the deadlines at 400 and 800 ms pass.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  ASSERT_TRUE(WaitFor([&] { return ticks >= 1; }, 5000));
+  EXPECT_EQ(ticks, 1);
+  // Next at 1,200 ms from the start (about 200 ms from now), not 400 ms from now.
+  EXPECT_GE(leftAfterFirst, 0);
+  EXPECT_LE(leftAfterFirst, 300);
 }
 
 // 16 MiB written at once to a reader that takes its time: the first write cannot finish, the
