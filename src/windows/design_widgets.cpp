@@ -92,17 +92,31 @@ const QString& ArialFamily() {
   return family;
 }
 
-void UseNearestFamily(QWidget* widget) {
-  QFont font = widget->font();
+// The nearest available family in place of a designed one; false for a font of another family.
+bool ToNearestFamily(QFont& font) {
   const QString family = font.families().value(0, font.family());
   if (family == QLatin1String("MS Sans Serif"))
     font.setFamilies({SansFamily()});
   else if (family == QLatin1String("Arial"))
     font.setFamilies({ArialFamily()});
   else
-    return;
+    return false;
   font.setStyleHint(QFont::SansSerif);
-  widget->setFont(font);
+  return true;
+}
+
+void UseNearestFamily(QWidget* widget) {
+  QFont font = widget->font();
+  if (ToNearestFamily(font)) widget->setFont(font);
+}
+
+// A window's font: its family the nearest available one, at the designed 8.25 points, which
+// reach every control without a font of its own.
+QFont DesignWindowFont(const QWidget* window) {
+  QFont font = window->font();
+  ToNearestFamily(font);
+  font.setPointSizeF(8.25);
+  return font;
 }
 
 }  // namespace
@@ -198,17 +212,33 @@ void ClickFrame::mouseReleaseEvent(QMouseEvent* event) {
   if (click) emit clicked();
 }
 
+DesignFontWhileBuilding::DesignFontWhileBuilding(QWidget* window) : window_(window) {
+  window_->installEventFilter(this);
+}
+
+DesignFontWhileBuilding::~DesignFontWhileBuilding() { window_->removeEventFilter(this); }
+
+bool DesignFontWhileBuilding::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == window_ && event->type() == QEvent::FontChange && !applying_) {
+    const QFont font = DesignWindowFont(window_);
+    if (font != window_->font()) {
+      applying_ = true;
+      window_->setFont(font);
+      applying_ = false;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
 void UseDesignFonts(QWidget* window,
                     std::initializer_list<std::pair<const char*, double>> pointSizes) {
-  UseNearestFamily(window);
+  // In one step: a line box lays its text out again at every change of its font.
+  const QFont windowFont = DesignWindowFont(window);
+  if (windowFont != window->font()) window->setFont(windowFont);
   const auto children = window->findChildren<QWidget*>();
   for (QWidget* child : children) {
     if (child->testAttribute(Qt::WA_SetFont)) UseNearestFamily(child);
   }
-  // The window's default size, 8.25 points, reaches every control without a font of its own.
-  QFont windowFont = window->font();
-  windowFont.setPointSizeF(8.25);
-  window->setFont(windowFont);
   for (const auto& [name, size] : pointSizes) {
     QWidget* child = window->findChild<QWidget*>(QString::fromLatin1(name));
     if (child == nullptr) continue;

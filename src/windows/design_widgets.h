@@ -107,6 +107,24 @@ class ClickFrame : public QFrame {
 void UseDesignFonts(QWidget* window,
                     std::initializer_list<std::pair<const char*, double>> pointSizes = {});
 
+// While it lives, the window's own font becomes the nearest family at 8.25 points (as
+// UseDesignFonts makes it) the moment its form sets the designed one. Made before the form's
+// setupUi: line boxes lay their text out as they are made, and in the designed family, absent
+// here, each font would be looked up through the system's fallbacks and then dropped.
+class DesignFontWhileBuilding final : public QObject {
+ public:
+  explicit DesignFontWhileBuilding(QWidget* window);
+  ~DesignFontWhileBuilding() override;
+  DesignFontWhileBuilding(const DesignFontWhileBuilding&) = delete;
+  DesignFontWhileBuilding& operator=(const DesignFontWhileBuilding&) = delete;
+
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QWidget* window_;
+  bool applying_ = false;
+};
+
 // Narrows a one-line label's font (its height stays) until its text fits `width` pixels: the
 // fonts at hand are wider than the designed ones.
 void FitLabelText(QLabel* label, int width);

@@ -48,7 +48,10 @@ frmOptions::frmOptions(RaceState& state, Race& race, RaceWindowOps& ops, Message
       cfgPath_(Text(kCfgPath)),
       startCfgPath_(cfgPath_),
       info_(*this) {
-  ui_->setupUi(this);
+  {
+    const DesignFontWhileBuilding designFont(this);
+    ui_->setupUi(this);
+  }
   UseDesignFonts(this, {{"lblCompany", 9.75}, {"lblBuild", 8.25}});
   // The fonts at hand are taller than the designed ones: the title keeps clear of the company
   // line that overlaps its place.
