@@ -56,11 +56,7 @@ struct Game {
   }
 
   void Start(shm::frmSplash* splash) {
-    // The settings file is read before the event loop runs again: the busy pointer would come
-    // and go faster than a person sees it.
-    messages.DelayBusyPointer(kBusyPointerDelayMs);
     options.Load(splash);
-    messages.DelayBusyPointer(-1);
     shm::ReportAfterSplash(options, [this] { preferences.ReportLoadProblem(); });
     shm::OpenAfterSplash(options, race, host, raceFile_);
     if (!joinLink.isEmpty())
@@ -68,8 +64,6 @@ struct Game {
     if (!replayFile.isEmpty())
       shm::ReportAfterSplash(options, [this] { shm::OpenReplay(replayFile, messages); });
   }
-
-  static constexpr int kBusyPointerDelayMs = 200;
 
   QString replayFile;  // --replay
   QString joinLink;    // a shmyakalki:// invitation

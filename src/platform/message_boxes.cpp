@@ -6,7 +6,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QString>
-#include <QTimer>
 
 #include "engine/texts.h"
 #include "files/terminal.h"
@@ -35,7 +34,7 @@ QWidget* Owner() {
 }  // namespace
 
 QtMessageBoxes::~QtMessageBoxes() {
-  if (pointerShown_ && qApp) QApplication::restoreOverrideCursor();
+  if (busy_ && qApp) QApplication::restoreOverrideCursor();
 }
 
 Answer QtMessageBoxes::Message(const std::string& text, Icon icon, Buttons buttons,
@@ -73,32 +72,10 @@ void QtMessageBoxes::SetBusy(bool busy) {
   // Callers may ask for the normal pointer twice; the override stack must not be unwound twice.
   if (busy == busy_) return;
   busy_ = busy;
-  if (busy) {
-    if (delayMs_ < 0) {
-      ShowBusyPointer();
-    } else {
-      if (!delay_) {
-        delay_ = std::make_unique<QTimer>();
-        delay_->setSingleShot(true);
-        QObject::connect(delay_.get(), &QTimer::timeout, [this] { ShowBusyPointer(); });
-      }
-      delay_->start(delayMs_);
-    }
-    return;
-  }
-  if (delay_) delay_->stop();
-  if (pointerShown_) {
-    pointerShown_ = false;
+  if (busy)
+    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  else
     QApplication::restoreOverrideCursor();
-  }
-}
-
-void QtMessageBoxes::DelayBusyPointer(int ms) { delayMs_ = ms; }
-
-void QtMessageBoxes::ShowBusyPointer() {
-  if (!busy_ || pointerShown_) return;
-  pointerShown_ = true;
-  QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
 }
 
 }  // namespace shm

@@ -67,7 +67,6 @@ class PlatformServicesTest : public QObject {
   void messageBox_data();
   void messageBox();
   void busyPointer();
-  void delayedBusyPointer();
   void clipboardTakesThePicture();
   void clipboardRefusesNoPicture();
   void randomDrawsInRange();
@@ -162,30 +161,6 @@ void PlatformServicesTest::busyPointer() {
   boxes.SetBusy(false);
   QVERIFY(QApplication::overrideCursor() == nullptr);
   // The normal pointer asked for twice, as a failed copy at closing does.
-  boxes.SetBusy(false);
-  QVERIFY(QApplication::overrideCursor() == nullptr);
-}
-
-void PlatformServicesTest::delayedBusyPointer() {
-  QtMessageBoxes boxes;
-  boxes.DelayBusyPointer(50);
-  // Busy and done before the event loop runs: no pointer at all.
-  boxes.SetBusy(true);
-  QVERIFY(QApplication::overrideCursor() == nullptr);
-  boxes.SetBusy(false);
-  QTest::qWait(100);
-  QVERIFY(QApplication::overrideCursor() == nullptr);
-  // Still busy once the delay has passed with the event loop running: the busy pointer, and
-  // the normal one back when done.
-  boxes.SetBusy(true);
-  QTRY_VERIFY(QApplication::overrideCursor() != nullptr);
-  QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-  boxes.SetBusy(false);
-  QVERIFY(QApplication::overrideCursor() == nullptr);
-  // Without a delay it comes at once again.
-  boxes.DelayBusyPointer(-1);
-  boxes.SetBusy(true);
-  QVERIFY(QApplication::overrideCursor() != nullptr);
   boxes.SetBusy(false);
   QVERIFY(QApplication::overrideCursor() == nullptr);
 }
