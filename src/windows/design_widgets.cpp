@@ -21,6 +21,8 @@
 #include <QSvgRenderer>
 #include <qdrawutil.h>
 
+#include "windows/svg_drawing.h"
+
 namespace shm {
 
 namespace {
@@ -121,24 +123,55 @@ QFont DesignWindowFont(const QWidget* window) {
 
 }  // namespace
 
-SvgPicture::SvgPicture(QWidget* parent) : QWidget(parent), renderer_(new QSvgRenderer(this)) {}
+SvgPicture::SvgPicture(QWidget* parent) : QWidget(parent) {}
 
 SvgPicture::~SvgPicture() = default;
 
 void SvgPicture::setSource(const QString& source) {
   source_ = source;
-  renderer_->load(source);
-  // Stretched to the place, whatever the picture's own proportions.
-  renderer_->setAspectRatioMode(Qt::IgnoreAspectRatio);
+  if (renderer_ != nullptr) renderer_->load(source);
   update();
 }
 
-bool SvgPicture::isValid() const { return renderer_->isValid(); }
+QSvgRenderer& SvgPicture::Renderer() const {
+  if (renderer_ == nullptr) {
+    auto* self = const_cast<SvgPicture*>(this);
+    renderer_ = new QSvgRenderer(self);
+    if (!source_.isEmpty()) renderer_->load(source_);
+  }
+  return *renderer_;
+}
+
+bool SvgPicture::isValid() const { return Renderer().isValid(); }
+
+void SvgPicture::setPicture(const QImage& picture) {
+  picture_ = picture;
+  update();
+}
+
+bool SvgPicture::ShowsPicture() const {
+  return !picture_.isNull() && picture_.size() == size() && qFuzzyCompare(devicePixelRatioF(), 1.0);
+}
 
 void SvgPicture::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  renderer_->render(&painter, QRectF(rect()));
+  if (ShowsPicture()) {
+    painter.drawImage(QPoint(0, 0), picture_);
+    return;
+  }
+  svg::DrawStretched(painter, Renderer(), QRectF(rect()));
+}
+
+QImage DrawnPicture(const QString& name, QSize size) {
+  const QByteArray pixels =
+      QResource(QStringLiteral(":/images/drawn/") + name).uncompressedData();
+  const qsizetype row = qsizetype(size.width()) * 4;
+  if (size.isEmpty() || pixels.size() != row * size.height()) return {};
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) return {};
+  for (int y = 0; y < size.height(); ++y)
+    std::memcpy(image.scanLine(y), pixels.constData() + row * y, static_cast<size_t>(row));
+  return image;
 }
 
 void WrappingRadioButton::paintEvent(QPaintEvent*) {
@@ -352,17 +385,21 @@ QString ExactCaption(QString caption) {
 }
 
 QCursor PencilPointer() {
-  // Drawn at twice the size for sharp screens; the tip is the hot spot.
-  constexpr int kSize = 32;
-  constexpr int kScale = 2;
-  QPixmap pixmap(kSize * kScale, kSize * kScale);
-  pixmap.fill(Qt::transparent);
-  QSvgRenderer renderer(QStringLiteral(":/images/pointer.svg"));
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  renderer.render(&painter);
-  painter.end();
-  pixmap.setDevicePixelRatio(kScale);
+  // Drawn at twice the size for sharp screens; the tip is the hot spot. The build drew it
+  // ahead of time; without those pixels it is drawn from the SVG here, the same way.
+  constexpr int kSide = svg::kPointerSize * svg::kPointerScale;
+  const QImage drawn = DrawnPicture(QStringLiteral("pointer.argb"), QSize(kSide, kSide));
+  QPixmap pixmap;
+  if (!drawn.isNull()) {
+    pixmap = QPixmap::fromImage(drawn);
+  } else {
+    pixmap = QPixmap(kSide, kSide);
+    pixmap.fill(Qt::transparent);
+    QSvgRenderer renderer(QStringLiteral(":/images/pointer.svg"));
+    QPainter painter(&pixmap);
+    svg::DrawPointer(painter, renderer);
+  }
+  pixmap.setDevicePixelRatio(svg::kPointerScale);
   return QCursor(pixmap, 1, 1);
 }
 
