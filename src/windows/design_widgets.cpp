@@ -163,9 +163,16 @@ void SvgPicture::paintEvent(QPaintEvent*) {
 }
 
 QImage DrawnPicture(const QString& name, QSize size) {
-  const QByteArray pixels =
-      QResource(QStringLiteral(":/images/drawn/") + name).uncompressedData();
+  const QResource resource(QStringLiteral(":/images/drawn/") + name);
   const qsizetype row = qsizetype(size.width()) * 4;
+  // Kept uncompressed, the pixels are shown where they lie in the program's file (read-only:
+  // anything that would change them copies them first).
+  if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression &&
+      !size.isEmpty() && resource.size() == row * size.height() &&
+      reinterpret_cast<quintptr>(resource.data()) % alignof(quint32) == 0)
+    return QImage(resource.data(), size.width(), size.height(), row,
+                  QImage::Format_ARGB32_Premultiplied);
+  const QByteArray pixels = resource.uncompressedData();
   if (size.isEmpty() || pixels.size() != row * size.height()) return {};
   QImage image(size, QImage::Format_ARGB32_Premultiplied);
   if (image.isNull()) return {};

@@ -58,7 +58,8 @@ if(NOT CMAKE_CROSSCOMPILING)
   qt_add_resources(shm_windows "shm_icon_pictures"
     PREFIX "/images/icon"
     BASE "${shm_icon_dir}"
-    FILES ${shm_icon_pictures})
+    FILES ${shm_icon_pictures}
+    OPTIONS --no-compress)
 endif()
 
 # The options window's banner and emblem, and the pencil pointer, drawn ahead of time at ratio 1
@@ -94,5 +95,7 @@ if(NOT CMAKE_CROSSCOMPILING)
   qt_add_resources(shm_windows "shm_option_pictures"
     PREFIX "/images/drawn"
     BASE "${shm_option_picture_dir}"
-    FILES ${shm_option_pictures})
+    FILES ${shm_option_pictures}
+    # Read where they lie in the program's file: no copy unpacked at each start.
+    OPTIONS --no-compress)
 endif()
