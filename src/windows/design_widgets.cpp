@@ -419,9 +419,17 @@ QIcon GameIcon() {
   if (qFuzzyCompare(qApp->devicePixelRatio(), 1.0)) {
     QIcon icon;
     for (const int size : kSizes) {
-      const QByteArray pixels =
-          QResource(QStringLiteral(":/images/icon/%1.argb").arg(size)).uncompressedData();
+      const QResource resource(QStringLiteral(":/images/icon/%1.argb").arg(size));
       const qsizetype row = qsizetype(size) * 4;
+      // Kept uncompressed, the pixels are read where they lie in the program's file.
+      if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression &&
+          resource.size() == row * size &&
+          reinterpret_cast<quintptr>(resource.data()) % alignof(quint32) == 0) {
+        icon.addPixmap(QPixmap::fromImage(QImage(resource.data(), size, size, row,
+                                                 QImage::Format_ARGB32_Premultiplied)));
+        continue;
+      }
+      const QByteArray pixels = resource.uncompressedData();
       if (pixels.size() != row * size) return QIcon(QStringLiteral(":/images/icon.svg"));
       QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
       if (image.isNull()) return QIcon(QStringLiteral(":/images/icon.svg"));
