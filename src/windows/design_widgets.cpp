@@ -21,6 +21,8 @@
 #include <QSvgRenderer>
 #include <qdrawutil.h>
 
+#include "windows/svg_drawing.h"
+
 namespace shm {
 
 namespace {
@@ -92,39 +94,91 @@ const QString& ArialFamily() {
   return family;
 }
 
-void UseNearestFamily(QWidget* widget) {
-  QFont font = widget->font();
+// The nearest available family in place of a designed one; false for a font of another family.
+bool ToNearestFamily(QFont& font) {
   const QString family = font.families().value(0, font.family());
   if (family == QLatin1String("MS Sans Serif"))
     font.setFamilies({SansFamily()});
   else if (family == QLatin1String("Arial"))
     font.setFamilies({ArialFamily()});
   else
-    return;
+    return false;
   font.setStyleHint(QFont::SansSerif);
-  widget->setFont(font);
+  return true;
+}
+
+void UseNearestFamily(QWidget* widget) {
+  QFont font = widget->font();
+  if (ToNearestFamily(font)) widget->setFont(font);
+}
+
+// A window's font: its family the nearest available one, at the designed 8.25 points, which
+// reach every control without a font of its own.
+QFont DesignWindowFont(const QWidget* window) {
+  QFont font = window->font();
+  ToNearestFamily(font);
+  font.setPointSizeF(8.25);
+  return font;
 }
 
 }  // namespace
 
-SvgPicture::SvgPicture(QWidget* parent) : QWidget(parent), renderer_(new QSvgRenderer(this)) {}
+SvgPicture::SvgPicture(QWidget* parent) : QWidget(parent) {}
 
 SvgPicture::~SvgPicture() = default;
 
 void SvgPicture::setSource(const QString& source) {
   source_ = source;
-  renderer_->load(source);
-  // Stretched to the place, whatever the picture's own proportions.
-  renderer_->setAspectRatioMode(Qt::IgnoreAspectRatio);
+  if (renderer_ != nullptr) renderer_->load(source);
   update();
 }
 
-bool SvgPicture::isValid() const { return renderer_->isValid(); }
+QSvgRenderer& SvgPicture::Renderer() const {
+  if (renderer_ == nullptr) {
+    auto* self = const_cast<SvgPicture*>(this);
+    renderer_ = new QSvgRenderer(self);
+    if (!source_.isEmpty()) renderer_->load(source_);
+  }
+  return *renderer_;
+}
+
+bool SvgPicture::isValid() const { return Renderer().isValid(); }
+
+void SvgPicture::setPicture(const QImage& picture) {
+  picture_ = picture;
+  update();
+}
+
+bool SvgPicture::ShowsPicture() const {
+  return !picture_.isNull() && picture_.size() == size() && qFuzzyCompare(devicePixelRatioF(), 1.0);
+}
 
 void SvgPicture::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  renderer_->render(&painter, QRectF(rect()));
+  if (ShowsPicture()) {
+    painter.drawImage(QPoint(0, 0), picture_);
+    return;
+  }
+  svg::DrawStretched(painter, Renderer(), QRectF(rect()));
+}
+
+QImage DrawnPicture(const QString& name, QSize size) {
+  const QResource resource(QStringLiteral(":/images/drawn/") + name);
+  const qsizetype row = qsizetype(size.width()) * 4;
+  // Kept uncompressed, the pixels are shown where they lie in the program's file (read-only:
+  // anything that would change them copies them first).
+  if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression &&
+      !size.isEmpty() && resource.size() == row * size.height() &&
+      reinterpret_cast<quintptr>(resource.data()) % alignof(quint32) == 0)
+    return QImage(resource.data(), size.width(), size.height(), row,
+                  QImage::Format_ARGB32_Premultiplied);
+  const QByteArray pixels = resource.uncompressedData();
+  if (size.isEmpty() || pixels.size() != row * size.height()) return {};
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) return {};
+  for (int y = 0; y < size.height(); ++y)
+    std::memcpy(image.scanLine(y), pixels.constData() + row * y, static_cast<size_t>(row));
+  return image;
 }
 
 void WrappingRadioButton::paintEvent(QPaintEvent*) {
@@ -198,17 +252,33 @@ void ClickFrame::mouseReleaseEvent(QMouseEvent* event) {
   if (click) emit clicked();
 }
 
+DesignFontWhileBuilding::DesignFontWhileBuilding(QWidget* window) : window_(window) {
+  window_->installEventFilter(this);
+}
+
+DesignFontWhileBuilding::~DesignFontWhileBuilding() { window_->removeEventFilter(this); }
+
+bool DesignFontWhileBuilding::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == window_ && event->type() == QEvent::FontChange && !applying_) {
+    const QFont font = DesignWindowFont(window_);
+    if (font != window_->font()) {
+      applying_ = true;
+      window_->setFont(font);
+      applying_ = false;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
 void UseDesignFonts(QWidget* window,
                     std::initializer_list<std::pair<const char*, double>> pointSizes) {
-  UseNearestFamily(window);
+  // In one step: a line box lays its text out again at every change of its font.
+  const QFont windowFont = DesignWindowFont(window);
+  if (windowFont != window->font()) window->setFont(windowFont);
   const auto children = window->findChildren<QWidget*>();
   for (QWidget* child : children) {
     if (child->testAttribute(Qt::WA_SetFont)) UseNearestFamily(child);
   }
-  // The window's default size, 8.25 points, reaches every control without a font of its own.
-  QFont windowFont = window->font();
-  windowFont.setPointSizeF(8.25);
-  window->setFont(windowFont);
   for (const auto& [name, size] : pointSizes) {
     QWidget* child = window->findChild<QWidget*>(QString::fromLatin1(name));
     if (child == nullptr) continue;
@@ -322,17 +392,21 @@ QString ExactCaption(QString caption) {
 }
 
 QCursor PencilPointer() {
-  // Drawn at twice the size for sharp screens; the tip is the hot spot.
-  constexpr int kSize = 32;
-  constexpr int kScale = 2;
-  QPixmap pixmap(kSize * kScale, kSize * kScale);
-  pixmap.fill(Qt::transparent);
-  QSvgRenderer renderer(QStringLiteral(":/images/pointer.svg"));
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  renderer.render(&painter);
-  painter.end();
-  pixmap.setDevicePixelRatio(kScale);
+  // Drawn at twice the size for sharp screens; the tip is the hot spot. The build drew it
+  // ahead of time; without those pixels it is drawn from the SVG here, the same way.
+  constexpr int kSide = svg::kPointerSize * svg::kPointerScale;
+  const QImage drawn = DrawnPicture(QStringLiteral("pointer.argb"), QSize(kSide, kSide));
+  QPixmap pixmap;
+  if (!drawn.isNull()) {
+    pixmap = QPixmap::fromImage(drawn);
+  } else {
+    pixmap = QPixmap(kSide, kSide);
+    pixmap.fill(Qt::transparent);
+    QSvgRenderer renderer(QStringLiteral(":/images/pointer.svg"));
+    QPainter painter(&pixmap);
+    svg::DrawPointer(painter, renderer);
+  }
+  pixmap.setDevicePixelRatio(svg::kPointerScale);
   return QCursor(pixmap, 1, 1);
 }
 
@@ -345,9 +419,17 @@ QIcon GameIcon() {
   if (qFuzzyCompare(qApp->devicePixelRatio(), 1.0)) {
     QIcon icon;
     for (const int size : kSizes) {
-      const QByteArray pixels =
-          QResource(QStringLiteral(":/images/icon/%1.argb").arg(size)).uncompressedData();
+      const QResource resource(QStringLiteral(":/images/icon/%1.argb").arg(size));
       const qsizetype row = qsizetype(size) * 4;
+      // Kept uncompressed, the pixels are read where they lie in the program's file.
+      if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression &&
+          resource.size() == row * size &&
+          reinterpret_cast<quintptr>(resource.data()) % alignof(quint32) == 0) {
+        icon.addPixmap(QPixmap::fromImage(QImage(resource.data(), size, size, row,
+                                                 QImage::Format_ARGB32_Premultiplied)));
+        continue;
+      }
+      const QByteArray pixels = resource.uncompressedData();
       if (pixels.size() != row * size) return QIcon(QStringLiteral(":/images/icon.svg"));
       QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
       if (image.isNull()) return QIcon(QStringLiteral(":/images/icon.svg"));

@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QIcon>
+#include <QImage>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QString>
@@ -32,13 +33,26 @@ class SvgPicture : public QWidget {
   void setSource(const QString& source);
   bool isValid() const;
 
+  // The SVG drawn ahead of time (opaque pixels at a device pixel ratio of 1): shown in its
+  // place while the place has its size and the ratio is 1; otherwise the SVG is drawn. The
+  // SVG itself is read only when it has to be drawn.
+  void setPicture(const QImage& picture);
+  bool ShowsPicture() const;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  QSvgRenderer& Renderer() const;
+
   QString source_;
-  QSvgRenderer* renderer_;
+  QImage picture_;
+  mutable QSvgRenderer* renderer_ = nullptr;
 };
+
+// A picture the build drew ahead of time (premultiplied ARGB pixels kept in a resource under
+// ":/images/drawn/"), or a null image where the build drew none of that name and size.
+QImage DrawnPicture(const QString& name, QSize size);
 
 // An option button whose text wraps over several lines when its place is tall enough; the
 // whole place takes the click.
@@ -106,6 +120,24 @@ class ClickFrame : public QFrame {
 // from the list of (object name, point size). One-line labels are then fitted to their places.
 void UseDesignFonts(QWidget* window,
                     std::initializer_list<std::pair<const char*, double>> pointSizes = {});
+
+// While it lives, the window's own font becomes the nearest family at 8.25 points (as
+// UseDesignFonts makes it) the moment its form sets the designed one. Made before the form's
+// setupUi: line boxes lay their text out as they are made, and in the designed family, absent
+// here, each font would be looked up through the system's fallbacks and then dropped.
+class DesignFontWhileBuilding final : public QObject {
+ public:
+  explicit DesignFontWhileBuilding(QWidget* window);
+  ~DesignFontWhileBuilding() override;
+  DesignFontWhileBuilding(const DesignFontWhileBuilding&) = delete;
+  DesignFontWhileBuilding& operator=(const DesignFontWhileBuilding&) = delete;
+
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QWidget* window_;
+  bool applying_ = false;
+};
 
 // Narrows a one-line label's font (its height stays) until its text fits `width` pixels: the
 // fonts at hand are wider than the designed ones.

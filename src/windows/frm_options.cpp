@@ -48,7 +48,23 @@ frmOptions::frmOptions(RaceState& state, Race& race, RaceWindowOps& ops, Message
       cfgPath_(Text(kCfgPath)),
       startCfgPath_(cfgPath_),
       info_(*this) {
-  ui_->setupUi(this);
+  {
+    const DesignFontWhileBuilding designFont(this);
+    ui_->setupUi(this);
+  }
+  // The banner and the emblem over it as the build drew them, where the form's places are the
+  // ones it drew them for.
+  const QRect banner = ui_->imgBanner->geometry();
+  const QRect emblem = ui_->imgEmblem->geometry().translated(-banner.topLeft());
+  ui_->imgBanner->setPicture(DrawnPicture(
+      QStringLiteral("banner_%1x%2.argb").arg(banner.width()).arg(banner.height()), banner.size()));
+  ui_->imgEmblem->setPicture(
+      DrawnPicture(QStringLiteral("emblem_%1x%2_at_%3_%4.argb")
+                       .arg(emblem.width())
+                       .arg(emblem.height())
+                       .arg(emblem.x())
+                       .arg(emblem.y()),
+                   emblem.size()));
   UseDesignFonts(this, {{"lblCompany", 9.75}, {"lblBuild", 8.25}});
   // The fonts at hand are taller than the designed ones: the title keeps clear of the company
   // line that overlaps its place.

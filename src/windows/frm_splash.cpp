@@ -174,7 +174,9 @@ namespace {
 
 // "SHMSPLSH", then little-endian 32-bit numbers: the ratio in hundredths, the window's width
 // and height, the picture's width and height in pixels, the length of the look key in bytes;
-// the look key (UTF-8); the pixels, RGB32, row after row.
+// the look key (UTF-8); zero bytes up to a multiple of four from the start; the pixels, RGB32,
+// row after row (aligned for 32-bit reads where the bytes are, so that a picture can show them
+// where they lie).
 constexpr char kMagic[] = "SHMSPLSH";
 constexpr qsizetype kMagicBytes = 8;
 constexpr int kFields = 6;
@@ -186,6 +188,8 @@ void Put(QByteArray& bytes, quint32 value) {
   for (int shift = 0; shift < 32; shift += 8)
     bytes.append(static_cast<char>((value >> shift) & 0xFFu));
 }
+
+qsizetype PaddingAfterKey(qsizetype keyBytes) { return (4 - (kHeaderBytes + keyBytes) % 4) % 4; }
 
 quint32 Get(QByteArrayView bytes, qsizetype at) {
   quint32 value = 0;
@@ -207,13 +211,18 @@ QByteArray frmSplash::Encode(const SplashPicture& picture) {
   Put(bytes, static_cast<quint32>(image.height()));
   Put(bytes, static_cast<quint32>(key.size()));
   bytes.append(key);
+  bytes.append(PaddingAfterKey(key.size()), '\0');
   const qsizetype row = qsizetype(image.width()) * 4;
   for (int y = 0; y < image.height(); ++y)
     bytes.append(reinterpret_cast<const char*>(image.constScanLine(y)), row);
   return bytes;
 }
 
-SplashPicture frmSplash::Decode(QByteArrayView bytes) {
+SplashPicture frmSplash::Decode(QByteArrayView bytes) { return DecodePicture(bytes, false); }
+
+SplashPicture frmSplash::DecodeLasting(QByteArrayView bytes) { return DecodePicture(bytes, true); }
+
+SplashPicture frmSplash::DecodePicture(QByteArrayView bytes, bool lasting) {
   if (bytes.size() < kHeaderBytes || bytes.first(kMagicBytes) != QByteArrayView(kMagic))
     return {};
   const quint32 hundredths = Get(bytes, kMagicBytes);
@@ -227,17 +236,27 @@ SplashPicture frmSplash::Decode(QByteArrayView bytes) {
       pixelsHigh > kMostPixels || keyBytes > kLongestKey)
     return {};
   const qint64 row = qint64(pixelsWide) * 4;
-  if (bytes.size() != kHeaderBytes + qint64(keyBytes) + row * pixelsHigh) return {};
+  const qsizetype padding = PaddingAfterKey(qsizetype(keyBytes));
+  const qsizetype pixelsAt = kHeaderBytes + qsizetype(keyBytes) + padding;
+  if (bytes.size() != pixelsAt + row * pixelsHigh) return {};
   // The picture is only good where the controls would look the same.
   if (bytes.sliced(kHeaderBytes, keyBytes) != LookKey().toUtf8()) return {};
+  if (bytes.sliced(kHeaderBytes + keyBytes, padding) != QByteArray(padding, '\0')) return {};
 
   SplashPicture picture;
   picture.size = QSize(int(width), int(height));
-  picture.image = QImage(int(pixelsWide), int(pixelsHigh), QImage::Format_RGB32);
-  if (picture.image.isNull()) return {};
-  const char* pixels = bytes.data() + kHeaderBytes + keyBytes;
-  for (int y = 0; y < picture.image.height(); ++y)
-    std::memcpy(picture.image.scanLine(y), pixels + row * y, static_cast<size_t>(row));
+  const char* pixels = bytes.data() + pixelsAt;
+  if (lasting && reinterpret_cast<quintptr>(pixels) % alignof(quint32) == 0) {
+    // Read-only: anything that would change the pixels copies them first.
+    picture.image = QImage(reinterpret_cast<const uchar*>(pixels), int(pixelsWide),
+                           int(pixelsHigh), row, QImage::Format_RGB32);
+    if (picture.image.isNull()) return {};
+  } else {
+    picture.image = QImage(int(pixelsWide), int(pixelsHigh), QImage::Format_RGB32);
+    if (picture.image.isNull()) return {};
+    for (int y = 0; y < picture.image.height(); ++y)
+      std::memcpy(picture.image.scanLine(y), pixels + row * y, static_cast<size_t>(row));
+  }
   picture.image.setDevicePixelRatio(hundredths / 100.0);
   return picture;
 }
@@ -247,6 +266,11 @@ SplashPicture frmSplash::Prepared(qreal devicePixelRatio) {
   if (hundredths <= 0 || std::abs(devicePixelRatio * 100 - double(hundredths)) > 0.01) return {};
   const QResource resource(QStringLiteral(":/splash/%1.picture").arg(hundredths));
   if (!resource.isValid()) return {};
+  // Kept uncompressed (ratio 1), the resource's bytes lie in the program's file for the whole
+  // run; otherwise they are unpacked into a buffer that goes at the end of this call.
+  if (resource.compressionAlgorithm() == QResource::NoCompression)
+    return DecodeLasting(QByteArrayView(reinterpret_cast<const char*>(resource.data()),
+                                        resource.size()));
   return Decode(resource.uncompressedData());
 }
 

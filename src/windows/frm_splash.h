@@ -44,6 +44,10 @@ class frmSplash : public QFrame {
   // not exactly such a picture.
   static QByteArray Encode(const SplashPicture& picture);
   static SplashPicture Decode(QByteArrayView bytes);
+  // As Decode, for bytes that stay where they are for the whole run (a resource kept
+  // uncompressed): the picture shows the pixels where they lie, without a copy, when they are
+  // aligned for it.
+  static SplashPicture DecodeLasting(QByteArrayView bytes);
   // The picture made with the game for this device pixel ratio, or a null image.
   static SplashPicture Prepared(qreal devicePixelRatio);
 
@@ -61,6 +65,7 @@ class frmSplash : public QFrame {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  static SplashPicture DecodePicture(QByteArrayView bytes, bool lasting);
   void StartUp();
   void BuildControls();
   // What the look of the controls depends on outside the game: a picture is only used where

@@ -7,15 +7,20 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "files/race_file.h"
 #include "files/terminal.h"
 #include "options_fixture.h"
+#include "windows/design_widgets.h"
+#include "windows/svg_drawing.h"
 
 using namespace shm;
 using namespace shm::test;
@@ -71,6 +76,7 @@ class OptionsWindowTest : public QObject {
   void loadButtonCancelled();
   void raceMenuSavesWithDialogOwnedHere();
   void bottomButtonsCarryThePencil();
+  void drawnPicturesAreTheSvgs();
 
   void closingAsks_data();
   void closingAsks();
@@ -528,6 +534,44 @@ void OptionsWindowTest::bottomButtonsCarryThePencil() {
     QVERIFY2(!Button(name)->cursor().pixmap().isNull(), name);
   }
   QCOMPARE(Button("cmdMore")->cursor().shape(), Qt::ArrowCursor);
+}
+
+void OptionsWindowTest::drawnPicturesAreTheSvgs() {
+  // The build drew the banner, the emblem over it and the pencil ahead of time; the window
+  // shows exactly the pixels the SVGs give when drawn live.
+  auto* banner = f->options.findChild<SvgPicture*>(QStringLiteral("imgBanner"));
+  auto* emblem = f->options.findChild<SvgPicture*>(QStringLiteral("imgEmblem"));
+  QVERIFY(banner != nullptr && emblem != nullptr);
+  QVERIFY(banner->ShowsPicture());
+  QVERIFY(emblem->ShowsPicture());
+  const QImage drawn = f->options.grab().toImage();
+  banner->setPicture(QImage());
+  emblem->setPicture(QImage());
+  QVERIFY(!banner->ShowsPicture() && !emblem->ShowsPicture());
+  QVERIFY(banner->isValid() && emblem->isValid());
+  const QImage live = f->options.grab().toImage();
+  QCOMPARE(drawn.size(), live.size());
+  QCOMPARE(drawn.convertToFormat(QImage::Format_RGB32), live.convertToFormat(QImage::Format_RGB32));
+
+  // A picture of another size than the place is not shown.
+  banner->setPicture(QImage(banner->size() / 2, QImage::Format_ARGB32_Premultiplied));
+  QVERIFY(!banner->ShowsPicture());
+  QVERIFY(DrawnPicture(QStringLiteral("pointer.argb"), QSize(32, 32)).isNull());
+  QVERIFY(DrawnPicture(QStringLiteral("no such picture"), QSize(1, 1)).isNull());
+
+  constexpr int kSide = svg::kPointerSize * svg::kPointerScale;
+  QPixmap pencil(kSide, kSide);
+  pencil.fill(Qt::transparent);
+  QSvgRenderer renderer(QStringLiteral(":/images/pointer.svg"));
+  {
+    QPainter painter(&pencil);
+    svg::DrawPointer(painter, renderer);
+  }
+  pencil.setDevicePixelRatio(svg::kPointerScale);
+  const QPixmap shown = PencilPointer().pixmap();
+  QCOMPARE(shown.devicePixelRatio(), qreal(svg::kPointerScale));
+  QCOMPARE(shown.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+           pencil.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 void OptionsWindowTest::closingAsks_data() {

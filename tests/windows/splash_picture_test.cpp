@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPointer>
+#include <QResource>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -84,6 +85,15 @@ void SplashPictureTest::pictureShowsWhatTheControlsShow() {
   if (!RatioHasPicture()) QSKIP("no picture is made for this ratio");
   const SplashPicture picture = frmSplash::Prepared(Ratio());
   QVERIFY(!picture.image.isNull());
+  // At ratio 1 the program's file keeps the picture uncompressed, and the picture shows its
+  // pixels where they lie.
+  const QResource resource(QStringLiteral(":/splash/%1.picture").arg(qRound(Ratio() * 100)));
+  if (resource.compressionAlgorithm() == QResource::NoCompression) {
+    const auto* bits = reinterpret_cast<const char*>(picture.image.constBits());
+    const auto* data = reinterpret_cast<const char*>(resource.data());
+    QVERIFY(bits > data && bits < data + resource.size());
+  }
+  QCOMPARE(resource.compressionAlgorithm() == QResource::NoCompression, qFuzzyCompare(Ratio(), 1.0));
 
   frmSplash controls;
   controls.show();
@@ -285,6 +295,13 @@ void SplashPictureTest::bytesRefused_data() {
   QTest::newRow("pixels 2^32-1 high") << with(4, 0xFFFFFFFFu);
   QTest::newRow("key beyond the end") << with(5, 0xFFFFFFF0u);
   QTest::newRow("made for another look") << badKey;
+  // The key's length is not a multiple of four here: zero bytes follow it.
+  const qsizetype keyBytes = static_cast<quint8>(good[28]) | (static_cast<quint8>(good[29]) << 8);
+  if (keyBytes % 4 != 0) {
+    QByteArray badPadding = good;
+    badPadding[32 + keyBytes] = 'x';
+    QTest::newRow("padding not zero") << badPadding;
+  }
 }
 
 void SplashPictureTest::bytesRefused() {
