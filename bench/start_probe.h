@@ -20,6 +20,10 @@ namespace shm::bench {
 // What the program says of its first window, printed with the figures ("" for nothing).
 inline const char* g_firstWindow = "";
 
+// What the program does right after it is ready (as it would go on to do), run once the
+// figures are taken and so not counted in them; nullptr for nothing.
+inline void (*g_afterReady)() = nullptr;
+
 inline void FirstWindowPainted() {
   QSet<QByteArray> libraries;
   QFile maps(QStringLiteral("/proc/self/maps"));
@@ -39,6 +43,7 @@ inline void FirstWindowPainted() {
   std::fprintf(stderr, "probe %.6f %ld %lld %s\n", cpu, usage.ru_maxrss,
                static_cast<long long>(libraries.size()), g_firstWindow);
   std::fflush(stderr);
+  if (g_afterReady != nullptr) g_afterReady();
   // At once: nothing queued behind the first paint may run and be counted.
   std::_Exit(0);
 }

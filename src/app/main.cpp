@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QTimer>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -21,12 +22,15 @@
 #include "windows/frm_options.h"
 #include "windows/frm_splash.h"
 #include "windows/race_window_host.h"
+#include "windows/text_fits.h"
 #include "windows/replay_window.h"
 #ifdef SHM_START_PROBE
 #include "start_probe.h"
 #endif
 
 namespace {
+
+constexpr int kSaveFitsAfterMs = 1000;
 
 // Everything the game is made of beyond the splash, built once the splash is on screen.
 struct Game {
@@ -63,6 +67,10 @@ struct Game {
       shm::ReportAfterSplash(options, [this] { net.OpenJoinDialog(joinLink); });
     if (!replayFile.isEmpty())
       shm::ReportAfterSplash(options, [this] { shm::OpenReplay(replayFile, messages); });
+    // Not on the way to the window taking its first click.
+    shm::ReportAfterSplash(options, [] {
+      QTimer::singleShot(kSaveFitsAfterMs, qApp, [] { shm::SaveTextFits(); });
+    });
   }
 
   QString replayFile;  // --replay
@@ -100,6 +108,13 @@ int main(int argc, char* argv[]) {
   shm::bench::InstallFirstPaintProbe();
 #endif
   shm::SetApplicationIdentity();
+  // Texts fitted to their places in an earlier run are not fitted again; what this run found
+  // is written once the options window is up, and at the end.
+  shm::UseTextFitsFile(shm::TextFitsFilePath());
+  QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { shm::SaveTextFits(); });
+#ifdef SHM_START_PROBE
+  shm::bench::g_afterReady = [] { shm::SaveTextFits(); };
+#endif
   // The game's texts before any window: the splash is the first to speak.
   const QString language = shm::StartLanguage();
   shm::InstallGameTranslation(app, language);

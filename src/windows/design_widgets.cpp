@@ -22,6 +22,7 @@
 #include <qdrawutil.h>
 
 #include "windows/svg_drawing.h"
+#include "windows/text_fits.h"
 
 namespace shm {
 
@@ -44,16 +45,50 @@ QStringList ArialFamilies() {
 // Narrows a font (its height stays) until the width a text needs in it fits `width`. A few
 // steps are enough: the advance shrinks almost in proportion to the stretch.
 template <class Needed>
-QFont Narrowed(QFont font, int width, const Needed& needed) {
+QFont NarrowedFromScratch(QFont font, int width, const Needed& needed, int& measure,
+                          bool measureFinal) {
+  bool measured = false;
   for (int attempt = 0; attempt < 4; ++attempt) {
-    const int wanted = needed(QFontMetrics(font));
-    if (wanted <= width) break;
+    measure = needed(QFontMetrics(font));
+    measured = true;
+    if (measure <= width) break;
     const int stretch = font.stretch() > 0 ? font.stretch() : 100;
-    const int narrower = std::max(50, stretch * width / wanted - (attempt > 0 ? 1 : 0));
+    const int narrower = std::max(50, stretch * width / measure - (attempt > 0 ? 1 : 0));
     if (narrower >= stretch) break;
     font.setStretch(narrower);
+    measured = false;
   }
+  if (measureFinal && !measured) measure = needed(QFontMetrics(font));
   return font;
+}
+
+// The same, with the fit remembered from an earlier run where there is one: each step loads
+// the face at another stretch, a remembered fit only the final one. It is taken only if the
+// text measures in the final font what it measured when it was found, and fits.
+template <class Needed>
+QFont Narrowed(QFont font, int width, text_fits::Measure kind, const QString& text,
+               const Needed& needed) {
+  if (!text_fits::On()) {
+    int measure = 0;
+    return NarrowedFromScratch(std::move(font), width, needed, measure, false);
+  }
+  const QString key = font.families().join(QLatin1Char(',')) + QLatin1Char(';') + font.toString();
+  text_fits::Fit fit;
+  bool stale = false;
+  if (text_fits::Find(kind, key, text, width, fit)) {
+    QFont fitted = font;
+    if (fit.stretch != fitted.stretch()) fitted.setStretch(fit.stretch);
+    const int measure = needed(QFontMetrics(fitted));
+    if (measure == fit.measure && measure <= width) {
+      text_fits::Remembered(kind, key, text, width);
+      return fitted;
+    }
+    stale = true;
+  }
+  QFont narrowed = NarrowedFromScratch(std::move(font), width, needed, fit.measure, true);
+  fit.stretch = narrowed.stretch();
+  text_fits::Store(kind, key, text, width, fit, stale);
+  return narrowed;
 }
 
 // The application's style, with indicators no higher than the control that shows them.
@@ -295,7 +330,8 @@ void FitLabelText(QLabel* label, int width) {
   const QString text = label->text();
   if (text.isEmpty() || width <= 0) return;
   const int margins = 2 * label->margin() + 1;
-  label->setFont(Narrowed(label->font(), width, [&](const QFontMetrics& fm) {
+  label->setFont(Narrowed(label->font(), width, text_fits::Measure::kLabel, text,
+                          [&](const QFontMetrics& fm) {
     return fm.horizontalAdvance(text) + margins;
   }));
 }
@@ -330,7 +366,8 @@ void FitButtonText(QAbstractButton* button) {
           .width();
   if (width <= 0) return;
   // The ink may reach a pixel past the advance.
-  button->setFont(Narrowed(button->font(), width, [&](const QFontMetrics& fm) {
+  button->setFont(Narrowed(button->font(), width, text_fits::Measure::kButton, text,
+                           [&](const QFontMetrics& fm) {
     return std::max(fm.horizontalAdvance(text), fm.tightBoundingRect(text).right() + 1);
   }));
 }
@@ -346,7 +383,8 @@ void FitPushButtonText(QPushButton* button) {
   if (width <= 0) return;
   // Mnemonic marks take no room; the ink may reach a pixel past the advance.
   const QString shown = QString(text).remove(QLatin1Char('&'));
-  button->setFont(Narrowed(button->font(), width, [&](const QFontMetrics& fm) {
+  button->setFont(Narrowed(button->font(), width, text_fits::Measure::kButton, shown,
+                           [&](const QFontMetrics& fm) {
     return std::max(fm.horizontalAdvance(shown), fm.tightBoundingRect(shown).right() + 1);
   }));
 }

@@ -14,6 +14,7 @@ target_sources(shm_windows
     ${CMAKE_CURRENT_LIST_DIR}/frm_about.ui
     ${CMAKE_CURRENT_LIST_DIR}/info_windows.cpp
     ${CMAKE_CURRENT_LIST_DIR}/who_plays.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/text_fits.cpp
   PUBLIC
     FILE_SET option_window_headers TYPE HEADERS BASE_DIRS ${CMAKE_CURRENT_LIST_DIR}/..
     FILES
@@ -27,7 +28,8 @@ target_sources(shm_windows
       ${CMAKE_CURRENT_LIST_DIR}/who_plays.h
       ${CMAKE_CURRENT_LIST_DIR}/help_text.h
       ${CMAKE_CURRENT_LIST_DIR}/option_texts.h
-      ${CMAKE_CURRENT_LIST_DIR}/svg_drawing.h)
+      ${CMAKE_CURRENT_LIST_DIR}/svg_drawing.h
+      ${CMAKE_CURRENT_LIST_DIR}/text_fits.h)
 
 # Our pictures. The race window takes the window icon from here too (":/images/icon.svg").
 # Added as a resource object of its own so that the static library keeps it.
