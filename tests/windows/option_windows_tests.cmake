@@ -102,3 +102,15 @@ add_test(NAME languages_test COMMAND languages_test)
 set_tests_properties(languages_test PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
   LABELS "windows;gui")
+
+# Text fits remembered between runs: the options window the same with and without them.
+add_executable(text_fits_test ${CMAKE_CURRENT_LIST_DIR}/text_fits_test.cpp)
+set_target_properties(text_fits_test PROPERTIES AUTOMOC ON)
+target_link_libraries(text_fits_test PRIVATE shm_option_window_fakes)
+shm_qt_strict(text_fits_test)
+foreach(scale 1 2)
+  add_test(NAME text_fits_test_${scale} COMMAND text_fits_test)
+  set_tests_properties(text_fits_test_${scale} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=${scale}"
+    LABELS "windows;gui")
+endforeach()
