@@ -16,13 +16,19 @@ programs=("${FLOOR:-$build/bin/start_floor}" "${PROBE:-$build/bin/shmyakalki_sta
 export XDG_CONFIG_HOME
 XDG_CONFIG_HOME=$(mktemp -d)
 out=$(mktemp -d)
-trap 'rm -rf "$XDG_CONFIG_HOME" "$out"' EXIT
+# The game's cache folder (the text fits it keeps between runs) is the session's own: the
+# first run starts without it, the others as a person's later starts. COLD=1: every run
+# without it, as a first start.
+export XDG_CACHE_HOME
+XDG_CACHE_HOME=$(mktemp -d)
+trap 'rm -rf "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$out"' EXIT
 
 for ((i = 0; i < runs; i++)); do
   for ((p = 0; p < ${#programs[@]}; p++)); do
     # One line per run: CPU seconds, wall seconds, peak RSS in KiB, libraries. The probe
     # reports its own CPU time, peak RSS and libraries at its first paint; the wall time is
     # from before the start to the end of the process.
+    if [ "${COLD:-0}" = 1 ]; then rm -rf "${XDG_CACHE_HOME:?}"/*; fi
     start=$(date +%s%N)
     "${programs[p]}" 2> "$out/err" >/dev/null || true
     end=$(date +%s%N)
