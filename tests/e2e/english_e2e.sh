@@ -14,6 +14,8 @@ work=$(mktemp -d)
 pid=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+# The game keeps fitted texts in its cache folder: the test's own, not the user's.
+export XDG_CACHE_HOME="$work/cache"
 mkdir -p "$XDG_CONFIG_HOME/Quorvane/Shmyakalki"
 # Two players, as a person would have them from an earlier run.
 printf '[settings]\r\nnum=2\r\nname1=Finch\r\nname2=Donut\r\nadv=0\r\nsel=0\r\nmes=1\r\n\r\n' \

@@ -19,6 +19,8 @@ trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; [ -n "$manager" ] && kill "$mana
       rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME="$work/config"
 export XDG_DATA_HOME="$work/data"
+# The game keeps fitted texts in its cache folder: the test's own, not the user's.
+export XDG_CACHE_HOME="$work/cache"
 settings_dir="$XDG_CONFIG_HOME/Quorvane/Shmyakalki"
 mkdir -p "$settings_dir"
 
@@ -58,6 +60,10 @@ echo "e2e: the game ended $ended_ms ms after Выход"
 [ "$status" -eq 0 ] || fail "the game ended with status $status"
 # The settings were written before the end.
 [ -s "$settings_dir/race.cfg" ] || fail "race.cfg was not written"
+# And the texts fitted to their places, for the next start.
+fits="$XDG_CACHE_HOME/Quorvane/Shmyakalki/text-fits"
+[ -s "$fits" ] || fail "the text fits were not written"
+head -n 1 "$fits" | grep -q '^shm-text-fits 1 ' || fail "the text fits file has no header"
 # The manager took the picture, so it stays on the clipboard after the game.
 saved_ms=$(sed -n 's/^clipboard_manager: saved in \([0-9]*\) ms$/\1/p' "$work/manager.log")
 [ -n "$saved_ms" ] || fail "the clipboard manager saved nothing"

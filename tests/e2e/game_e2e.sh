@@ -15,6 +15,8 @@ trap 'kill "$pid" 2>/dev/null || true; chmod -R u+w "$work"; rm -rf "$work"' EXI
 # starts in a working directory it may not write (as root the mode alone does not stop a
 # write, so the folder is also checked to be empty at the end).
 export XDG_CONFIG_HOME="$work/config"
+# The game keeps fitted texts in its cache folder: the test's own, not the user's.
+export XDG_CACHE_HOME="$work/cache"
 export XDG_DATA_HOME="$work/data"
 settings_dir="$XDG_CONFIG_HOME/Quorvane/Shmyakalki"
 mkdir -p "$settings_dir" "$work/readonly"

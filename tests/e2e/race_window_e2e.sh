@@ -26,6 +26,8 @@ cd "$work"
 # The game talks to this X server whatever platform the caller chose; its preferences and
 # the window manager's go to the scratch folder.
 export QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config"
+# The game keeps fitted texts in its cache folder: the test's own, not the user's.
+export XDG_CACHE_HOME="$work/cache"
 
 fail() { echo "e2e: $*" >&2; exit 1; }
 . "$(dirname "$0")/e2e_lib.sh"
