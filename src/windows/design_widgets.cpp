@@ -72,22 +72,24 @@ QFont Narrowed(QFont font, int width, text_fits::Measure kind, const QString& te
     int measure = 0;
     return NarrowedFromScratch(std::move(font), width, needed, measure, false);
   }
-  const QString key = font.families().join(QLatin1Char(',')) + QLatin1Char(';') + font.toString();
+  const QByteArray key = text_fits::Key(
+      kind, font.families().join(QLatin1Char(',')) + QLatin1Char(';') + font.toString(), text,
+      width);
   text_fits::Fit fit;
   bool stale = false;
-  if (text_fits::Find(kind, key, text, width, fit)) {
+  if (text_fits::Find(key, fit)) {
     QFont fitted = font;
     if (fit.stretch != fitted.stretch()) fitted.setStretch(fit.stretch);
     const int measure = needed(QFontMetrics(fitted));
     if (measure == fit.measure && measure <= width) {
-      text_fits::Remembered(kind, key, text, width);
+      text_fits::Remembered();
       return fitted;
     }
     stale = true;
   }
   QFont narrowed = NarrowedFromScratch(std::move(font), width, needed, fit.measure, true);
   fit.stretch = narrowed.stretch();
-  text_fits::Store(kind, key, text, width, fit, stale);
+  text_fits::Store(key, fit, stale);
   return narrowed;
 }
 

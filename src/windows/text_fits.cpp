@@ -54,11 +54,6 @@ FitStore& TheStore() {
   return store;
 }
 
-QByteArray Key(text_fits::Measure measure, const QString& font, const QString& text, int width) {
-  return QByteArray::number(static_cast<int>(measure)) + '\x1f' + font.toUtf8() + '\x1f' +
-         QByteArray::number(width) + '\x1f' + text.toUtf8();
-}
-
 bool ParseNumber(const QByteArray& field, int low, int high, int& value) {
   bool ok = false;
   const int parsed = field.toInt(&ok);
@@ -151,24 +146,28 @@ namespace text_fits {
 
 bool On() { return !TheStore().path.isEmpty(); }
 
-bool Find(Measure measure, const QString& font, const QString& text, int width, Fit& fit) {
-  if (TheStore().path.isEmpty()) return false;
+QByteArray Key(Measure measure, const QString& font, const QString& text, int width) {
+  return QByteArray::number(static_cast<int>(measure)) + '\x1f' + font.toUtf8() + '\x1f' +
+         QByteArray::number(width) + '\x1f' + text.toUtf8();
+}
+
+bool Find(const QByteArray& key, Fit& fit) {
+  if (!On()) return false;
   FitStore& store = LoadedStore();
-  const auto found = store.entries.constFind(Key(measure, font, text, width));
-  if (found == store.entries.cend()) return false;
+  const auto found = store.entries.find(key);
+  if (found == store.entries.end()) return false;
+  found->used = true;
   fit = found->fit;
   return true;
 }
 
-void Store(Measure measure, const QString& font, const QString& text, int width, Fit fit,
-           bool stale) {
+void Store(const QByteArray& key, Fit fit, bool stale) {
   FitStore& store = TheStore();
-  if (store.path.isEmpty()) return;
+  if (!On()) return;
   ++(stale ? store.counts.stale : store.counts.found);
-  if (fit.stretch < 0 || fit.stretch > kMaxStretch || fit.measure < 0 || fit.measure > kMaxMeasure)
+  if (fit.stretch < 0 || fit.stretch > kMaxStretch || fit.measure < 0 || fit.measure > kMaxMeasure ||
+      key.size() > kMaxKeyBytes)
     return;
-  const QByteArray key = Key(measure, font, text, width);
-  if (key.size() > kMaxKeyBytes) return;
   LoadedStore();
   auto found = store.entries.find(key);
   if (found == store.entries.end()) {
@@ -184,12 +183,7 @@ void Store(Measure measure, const QString& font, const QString& text, int width,
   }
 }
 
-void Remembered(Measure measure, const QString& font, const QString& text, int width) {
-  FitStore& store = TheStore();
-  ++store.counts.remembered;
-  const auto found = store.entries.find(Key(measure, font, text, width));
-  if (found != store.entries.end()) found->used = true;
-}
+void Remembered() { ++TheStore().counts.remembered; }
 
 }  // namespace text_fits
 }  // namespace shm

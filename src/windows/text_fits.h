@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // Texts fitted to their places (a font narrowed until a text fits a width) remembered between
@@ -40,13 +41,14 @@ struct Fit {
 
 // Whether fits are remembered in this run.
 bool On();
-// The remembered fit of a text in a font (QFont::toString()) to a width, if any.
-bool Find(Measure measure, const QString& font, const QString& text, int width, Fit& fit);
+// What a fit is of: a text in a font (QFont::toString()) to a width, by a kind of measure.
+QByteArray Key(Measure measure, const QString& font, const QString& text, int width);
+// The remembered fit for a key, if any (kept in the file when it is written again).
+bool Find(const QByteArray& key, Fit& fit);
 // Remembers a fit found from scratch; `stale` when a remembered one did not measure the same.
-void Store(Measure measure, const QString& font, const QString& text, int width, Fit fit,
-           bool stale);
-// Counts a remembered fit used (it stays in the file).
-void Remembered(Measure measure, const QString& font, const QString& text, int width);
+void Store(const QByteArray& key, Fit fit, bool stale);
+// Counts a remembered fit used.
+void Remembered();
 
 }  // namespace text_fits
 }  // namespace shm
