@@ -25,6 +25,8 @@ trap cleanup EXIT
 # Nothing of X: the game must find its display through Wayland alone.
 unset DISPLAY
 export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+# The game keeps fitted texts in its cache folder: the test's own, not the user's.
+export XDG_CACHE_HOME="$work/cache"
 export SHM_ROBOT_FIFO="$work/robot" SHM_ROBOT_OUT="$work/windows"
 mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/Quorvane/Shmyakalki"
 chmod 700 "$XDG_RUNTIME_DIR"
