@@ -66,15 +66,15 @@ QFont NarrowedFromScratch(QFont font, int width, const Needed& needed, int& meas
 // the face at another stretch, a remembered fit only the final one. It is taken only if the
 // text measures in the final font what it measured when it was found, and fits.
 template <class Needed>
-QFont Narrowed(QFont font, int width, text_fits::Measure kind, const QString& text,
+QFont Narrowed(QFont font, int width, text_fits::Measure kind, const QString& measured,
                const Needed& needed) {
   if (!text_fits::On()) {
     int measure = 0;
     return NarrowedFromScratch(std::move(font), width, needed, measure, false);
   }
   const QByteArray key = text_fits::Key(
-      kind, font.families().join(QLatin1Char(',')) + QLatin1Char(';') + font.toString(), text,
-      width);
+      kind, font.families().join(QLatin1Char(',')) + QLatin1Char(';') + font.toString(),
+      measured, width);
   text_fits::Fit fit;
   bool stale = false;
   if (text_fits::Find(key, fit)) {
@@ -332,7 +332,9 @@ void FitLabelText(QLabel* label, int width) {
   const QString text = label->text();
   if (text.isEmpty() || width <= 0) return;
   const int margins = 2 * label->margin() + 1;
-  label->setFont(Narrowed(label->font(), width, text_fits::Measure::kLabel, text,
+  // The margins are part of what is measured, so of what a fit is remembered for.
+  const QString measured = QString::number(margins) + QLatin1Char('\x1f') + text;
+  label->setFont(Narrowed(label->font(), width, text_fits::Measure::kLabel, measured,
                           [&](const QFontMetrics& fm) {
     return fm.horizontalAdvance(text) + margins;
   }));

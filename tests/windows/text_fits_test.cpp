@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QList>
 #include <QMap>
 #include <QTemporaryDir>
@@ -13,6 +14,7 @@
 #include <QWidget>
 
 #include "options_fixture.h"
+#include "windows/design_widgets.h"
 #include "windows/text_fits.h"
 
 using namespace shm;
@@ -180,6 +182,37 @@ class TextFitsTest : public QObject {
     QVERIFY(SaveTextFits());
     QVERIFY(!QFile::exists(FilePath()));
     QVERIFY(WriteAll(FilePath(), written));
+  }
+
+  // Two labels alike but for their margins need different widths: each has its own fit, and
+  // neither passes for the other's.
+  void labelMarginsFittedApart() {
+    auto fit = [](int margin) {
+      QLabel label(QStringLiteral("Количество играющих"));
+      QFont font = label.font();
+      font.setPointSizeF(18);
+      label.setFont(font);
+      label.setMargin(margin);
+      // A tenth too narrow: a few steps of narrowing, where twelve pixels of margins count.
+      FitLabelText(&label, QFontMetrics(font).horizontalAdvance(label.text()) * 9 / 10);
+      return label.font().toString();
+    };
+    UseTextFitsFile(QString());
+    const QString plain = fit(0);
+    const QString wide = fit(6);
+    QVERIFY(plain != wide);
+    QFile::remove(FilePath());
+    UseTextFitsFile(FilePath());
+    QCOMPARE(fit(0), plain);
+    QCOMPARE(fit(6), wide);
+    QCOMPARE(TextFitCountsSoFar().found, 2);
+    QCOMPARE(TextFitCountsSoFar().stale, 0);
+    QVERIFY(SaveTextFits());
+    UseTextFitsFile(FilePath());
+    QCOMPARE(fit(6), wide);
+    QCOMPARE(fit(0), plain);
+    QCOMPARE(TextFitCountsSoFar().remembered, 2);
+    QCOMPARE(TextFitCountsSoFar().stale, 0);
   }
 
   // Files an earlier run wrote and then changed: fonts and pixels stay those fitted from
