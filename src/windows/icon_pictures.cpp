@@ -5,6 +5,8 @@
 // SVG parsed or drawn and no image file decoded while the game starts.
 //   shm_icon_pictures <icon.svg> <folder> <size>...
 
+#include "build_step_app.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -20,17 +22,9 @@ int main(int argc, char* argv[]) {
     std::fputs("usage: shm_icon_pictures <icon.svg> <folder> <size>...\n", stderr);
     return 2;
   }
-  // Drawn as a window's icon is drawn at ratio 1, whatever the shell of the build sets.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  for (const char* name : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI",
-                           "QT_USE_PHYSICAL_DPI", "QT_ENABLE_HIGHDPI_SCALING",
-                           "QT_QPA_PLATFORMTHEME", "QT_AUTO_SCREEN_SCALE_FACTOR"})
-    qunsetenv(name);
+  shm::buildstep::DrawOffscreenAtRatioOne();
   QGuiApplication app(argc, argv);
-  if (!qFuzzyCompare(app.devicePixelRatio(), 1.0)) {
-    std::fputs("shm_icon_pictures: the offscreen screen is not at ratio 1\n", stderr);
-    return 1;
-  }
+  if (!shm::buildstep::AtRatioOne(app, "shm_icon_pictures")) return 1;
   const QIcon icon(QFile::decodeName(argv[1]));
   const QDir folder(QFile::decodeName(argv[2]));
   if (!folder.mkpath(QStringLiteral("."))) {

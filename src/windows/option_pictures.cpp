@@ -9,6 +9,8 @@
 // At a device pixel ratio of 1 only; the windows draw the SVGs where nothing fits.
 //   shm_option_pictures <banner.svg> <emblem.svg> <pointer.svg> <folder> W H X Y EW EH
 
+#include "build_step_app.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -54,17 +56,9 @@ int main(int argc, char* argv[]) {
                stderr);
     return 2;
   }
-  // Drawn at ratio 1, whatever the shell of the build sets.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  for (const char* name : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI",
-                           "QT_USE_PHYSICAL_DPI", "QT_ENABLE_HIGHDPI_SCALING",
-                           "QT_QPA_PLATFORMTHEME", "QT_AUTO_SCREEN_SCALE_FACTOR"})
-    qunsetenv(name);
+  shm::buildstep::DrawOffscreenAtRatioOne();
   QGuiApplication app(argc, argv);
-  if (!qFuzzyCompare(app.devicePixelRatio(), 1.0)) {
-    std::fputs("shm_option_pictures: the offscreen screen is not at ratio 1\n", stderr);
-    return 1;
-  }
+  if (!shm::buildstep::AtRatioOne(app, "shm_option_pictures")) return 1;
   int numbers[6] = {};
   for (int i = 0; i < 6; ++i) {
     bool number = false;
