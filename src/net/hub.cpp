@@ -47,6 +47,32 @@ bool SteeringKey(int code) {
 }
 
 constexpr char kRoomExtension[] = ".room";
+// Beside a room's file: the file being written, and the file it replaced while it is renamed.
+constexpr char kBesideSuffix[] = ".new";
+constexpr char kKeptSuffix[] = ".old";
+
+// The room file's last line checks all before it (FNV-1a, 64 bits): a file that a power cut
+// left cut short or mixed with what was there before is not taken for a room.
+constexpr char kCheckKey[] = "\r\nCheck=";
+QByteArray FileCheck(QByteArrayView bytes) {
+  std::uint64_t h = 14695981039346656037ULL;
+  for (const char c : bytes) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ULL;
+  }
+  char hex[17];
+  for (int i = 15; i >= 0; --i, h >>= 4) hex[i] = "0123456789abcdef"[h & 0xF];
+  return QByteArray(hex, 16);
+}
+
+// True unless the bytes end with a check that does not hold (files written before there was
+// one have none).
+bool CheckHolds(QByteArrayView bytes) {
+  const qsizetype at = bytes.lastIndexOf(QByteArrayView(kCheckKey));
+  if (at < 0) return true;
+  const QByteArrayView head = bytes.first(at + 2);
+  return bytes.sliced(at + qsizetype(sizeof(kCheckKey)) - 1) == FileCheck(head) + "\r\n";
+}
 
 }  // namespace
 
@@ -506,10 +532,15 @@ QByteArray Room::ToFile() const {
     number(config_.turnLimit);
     end();
   }
+  const QByteArray check = FileCheck(out);
+  out += kCheckKey + 2;
+  out += check;
+  end();
   return out;
 }
 
 bool Room::FromFile(QByteArrayView bytes, qint64 now) {
+  if (!CheckHolds(bytes)) return false;
   std::vector<KeyRequest> keys{{L("Phase")}, {L("SecretHash")}, {L("Board")}, {L("Options")},
                                {L("Slots")}, {L("Seats")},      {L("Creator")}, {L("TurnLimit")}};
   for (int i = 1; i <= kMaxGamers; ++i) keys.push_back({L("Slot%1").arg(i)});
@@ -707,16 +738,27 @@ StateSync::StateSync(const QString& dir, bool writeBehind,
   if (dirFd_ < 0)
     qCWarning(lcNet, "the state folder cannot be opened to store the rooms: %s",
               std::strerror(errno));
-  thread_ = std::thread([this] { Run(); });
+  if (writeBehind_) thread_ = std::thread([this] { Run(); });
+  if (dirFd_ >= 0) syncer_ = std::thread([this] { Sync(); });
 }
 
 StateSync::~StateSync() {
-  {
-    const std::lock_guard lock(mutex_);
-    stop_ = true;
+  if (thread_.joinable()) {
+    {
+      const std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
   }
-  wake_.notify_one();
-  thread_.join();
+  if (syncer_.joinable()) {
+    {
+      const std::lock_guard lock(syncMutex_);
+      syncStop_ = true;
+    }
+    syncWake_.notify_one();
+    syncer_.join();
+  }
   if (dirFd_ >= 0) {
     if (written_.exchange(false)) ::syncfs(dirFd_);
     ::close(dirFd_);
@@ -724,8 +766,13 @@ StateSync::~StateSync() {
 }
 
 // A room's file is written under a name of its own beside it, then renamed over it: the
-// rename replaces it whole for every reader. Only this object writes the folder's room files,
-// one at a time, so the name beside is the room's alone.
+// rename replaces it whole for every reader, whatever happens to this process. The file it
+// replaces is not let go: it keeps a second name while the rename is done, then becomes the
+// file beside, which the next write fills again. A file let go and a new one made cost the disk
+// work at every write (blocks freed, where a file system mounted with `discard` even waits for
+// the disk, and new ones allocated and written out at the rename); a file filled again costs
+// none until its pages are written back. Only this object writes the folder's room files, one
+// at a time, so the names beside are the room's alone.
 void StateSync::Do(const QString& name, const std::optional<QByteArray>& bytes) {
   if (dirFd_ < 0) {
     const QString path = dir_ + u'/' + name;
@@ -740,15 +787,17 @@ void StateSync::Do(const QString& name, const std::optional<QByteArray>& bytes) 
     return;
   }
   const QByteArray target = QFile::encodeName(name);
+  const QByteArray beside = target + kBesideSuffix;
+  const QByteArray kept = target + kKeptSuffix;
   if (!bytes) {
     ::unlinkat(dirFd_, target.constData(), 0);
+    ::unlinkat(dirFd_, beside.constData(), 0);
     return;
   }
-  const QByteArray beside = target + ".new";
   const char* failed = nullptr;
   int error = 0;
-  const int fd = ::openat(dirFd_, beside.constData(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  const int fd = ::openat(dirFd_, beside.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
+                          0600);
   if (fd < 0) {
     failed = "create";
     error = errno;
@@ -766,15 +815,32 @@ void StateSync::Do(const QString& name, const std::optional<QByteArray>& bytes) 
       p += n;
       left -= static_cast<std::size_t>(n);
     }
+    // What the file held before, past the new end, goes.
+    if (failed == nullptr && ::ftruncate(fd, static_cast<off_t>(bytes->size())) != 0) {
+      failed = "write";
+      error = errno;
+    }
     if (::close(fd) != 0 && failed == nullptr) {
       failed = "write";
       error = errno;
+    }
+    // The first file of a room replaces none.
+    bool keeping = false;
+    if (failed == nullptr) {
+      keeping = ::linkat(dirFd_, target.constData(), dirFd_, kept.constData(), 0) == 0;
+      if (!keeping && errno == EEXIST) {  // left by a process killed in the middle
+        ::unlinkat(dirFd_, kept.constData(), 0);
+        keeping = ::linkat(dirFd_, target.constData(), dirFd_, kept.constData(), 0) == 0;
+      }
     }
     if (failed == nullptr && ::renameat(dirFd_, beside.constData(), dirFd_, target.constData()) != 0) {
       failed = "rename";
       error = errno;
     }
     if (failed != nullptr) ::unlinkat(dirFd_, beside.constData(), 0);
+    if (keeping && (failed != nullptr ||
+                    ::renameat(dirFd_, kept.constData(), dirFd_, beside.constData()) != 0))
+      ::unlinkat(dirFd_, kept.constData(), 0);
   }
   if (failed != nullptr) {
     qCWarning(lcNet, "%s: the room's file was not written (%s: %s)", qPrintable(name), failed,
@@ -831,53 +897,51 @@ bool StateSync::SettledOrWatch(const QString& name, quint64 version) {
 
 // Writes the waiting files one at a time in the order they came (a file written again while
 // it waits keeps its place and is written once, as it is then; one a key waits for goes
-// first), and syncs the file system once a second at most when anything was written.
+// first).
 void StateSync::Run() {
-  using Clock = std::chrono::steady_clock;
-  auto synced = Clock::now();
   std::unique_lock lock(mutex_);
   for (;;) {
-    if (order_.empty()) {
-      if (stop_) break;
-      wake_.wait_until(lock, synced + std::chrono::seconds(1),
-                       [this] { return stop_ || !order_.empty(); });
-    }
-    if (!order_.empty()) {
-      std::deque<QString>& from = urgent_.empty() ? order_ : urgent_;
-      const QString name = from.front();
-      from.pop_front();
-      const auto found = files_.find(name);
-      if (found == files_.end() || !found->second.waiting) continue;  // written from the other queue
-      File& f = found->second;
-      f.waiting = false;
-      f.urgent = false;
-      const quint64 version = f.queued;
-      const std::optional<QByteArray> bytes = std::move(f.bytes);
-      f.bytes.reset();
+    wake_.wait(lock, [this] { return stop_ || !order_.empty(); });
+    if (order_.empty()) break;  // told to stop, with nothing left to write
+    std::deque<QString>& from = urgent_.empty() ? order_ : urgent_;
+    const QString name = from.front();
+    from.pop_front();
+    const auto found = files_.find(name);
+    if (found == files_.end() || !found->second.waiting) continue;  // written from the other queue
+    File& f = found->second;
+    f.waiting = false;
+    f.urgent = false;
+    const quint64 version = f.queued;
+    const std::optional<QByteArray> bytes = std::move(f.bytes);
+    f.bytes.reset();
+    lock.unlock();
+    Do(name, bytes);
+    lock.lock();
+    File& done = files_[name];
+    done.written = version;
+    const bool tell = done.watched != 0 && done.watched <= version;
+    if (tell) done.watched = 0;
+    // A removed file that nothing waits for is forgotten.
+    if (!bytes && !done.waiting && done.watched == 0) files_.erase(name);
+    if (tell && settled_) {
       lock.unlock();
-      Do(name, bytes);
+      settled_(name);
       lock.lock();
-      File& done = files_[name];
-      done.written = version;
-      const bool tell = done.watched != 0 && done.watched <= version;
-      if (tell) done.watched = 0;
-      // A removed file that nothing waits for is forgotten.
-      if (!bytes && !done.waiting && done.watched == 0) files_.erase(name);
-      if (tell && settled_) {
-        lock.unlock();
-        settled_(name);
-        lock.lock();
-      }
     }
-    if (Clock::now() - synced >= std::chrono::seconds(1)) {
-      synced = Clock::now();
-      if (dirFd_ >= 0 && written_.exchange(false)) {
-        lock.unlock();
-        if (::syncfs(dirFd_) != 0)
-          qCWarning(lcNet, "the room files were not stored: %s", std::strerror(errno));
-        lock.lock();
-      }
-    }
+  }
+}
+
+// Syncs the file system once a second at most when anything was written, in a thread of its
+// own: the pages of a second's files go to the disk while the next files are written.
+void StateSync::Sync() {
+  std::unique_lock lock(syncMutex_);
+  while (!syncStop_) {
+    syncWake_.wait_for(lock, std::chrono::seconds(1), [this] { return syncStop_; });
+    if (syncStop_ || !written_.exchange(false)) continue;
+    lock.unlock();
+    if (::syncfs(dirFd_) != 0)
+      qCWarning(lcNet, "the room files were not stored: %s", std::strerror(errno));
+    lock.lock();
   }
 }
 
@@ -902,31 +966,48 @@ Hub::~Hub() = default;
 int Hub::Restore() {
   if (stateDir_.isEmpty()) return 0;
   QDir dir(stateDir_);
-  // A room file that a killed server was writing beside the room's file: the file itself is
-  // whole, and this one is not needed.
-  for (const QString& name : dir.entryList({L("*") + QLatin1String(kRoomExtension) + L(".new")},
-                                           QDir::Files | QDir::NoSymLinks))
-    dir.remove(name);
+  const QString extension = QLatin1String(kRoomExtension);
   int count = 0;
-  const QStringList files =
-      dir.entryList({L("*") + QLatin1String(kRoomExtension)}, QDir::Files | QDir::NoSymLinks);
+  const QStringList files = dir.entryList({L("*") + extension}, QDir::Files | QDir::NoSymLinks);
   for (const QString& name : files) {
-    const QString id = name.chopped(int(sizeof(kRoomExtension)) - 1);
+    const QString id = name.chopped(extension.size());
     if (!IsRoomId(id)) continue;
-    std::optional<QByteArray> bytes;
-    try {
-      bytes = ReadSmallFile(FilePath(dir.filePath(name)), 256 * 1024);
-    } catch (const FileFailure&) {
-      bytes.reset();
+    // The room's file; where it cannot be read (a power cut left it cut short or mixed), the
+    // one it replaced, kept beside it (at most one of the two names is there).
+    std::unique_ptr<Room> room;
+    for (const QString& candidate : {name, name + QLatin1String(kKeptSuffix),
+                                     name + QLatin1String(kBesideSuffix)}) {
+      std::optional<QByteArray> bytes;
+      try {
+        bytes = ReadSmallFile(FilePath(dir.filePath(candidate)), 256 * 1024);
+      } catch (const FileFailure&) {
+        bytes.reset();
+      }
+      auto read = std::make_unique<Room>(*this, id, QByteArray());
+      if (!bytes || !read->FromFile(*bytes, Now())) continue;
+      // That one becomes the room's file again.
+      if (candidate != name) {
+        qCWarning(lcNet, "room %s: its file could not be read; the one before it was",
+                  qPrintable(id));
+        if (!dir.rename(candidate, name) && !(dir.remove(name) && dir.rename(candidate, name)))
+          qCWarning(lcNet, "room %s: the file before it could not take its place", qPrintable(id));
+      }
+      room = std::move(read);
+      break;
     }
-    auto room = std::make_unique<Room>(*this, id, QByteArray());
-    if (!bytes || !room->FromFile(*bytes, Now())) {
+    if (!room) {
       qCWarning(lcNet, "room %s: its file could not be read; left as it is", qPrintable(id));
       continue;
     }
     rooms_.emplace(id, std::move(room));
     ++count;
   }
+  // What a killed server left beside the rooms' files: the files themselves are whole (or the
+  // room was read from these), and these are not needed.
+  for (const char* suffix : {kBesideSuffix, kKeptSuffix})
+    for (const QString& name : dir.entryList({L("*") + extension + QLatin1String(suffix)},
+                                             QDir::Files | QDir::NoSymLinks))
+      dir.remove(name);
   return count;
 }
 

@@ -221,8 +221,8 @@ class Room final : public QObject, public RaceWindowOps {
 // The room files of a state folder. Each is replaced whole (never half written, for any
 // process, even if this one is killed) without waiting for the disk; a thread syncs the file
 // system once a second at most, for all of them at once. With write-behind the replacing too is
-// done by that thread, so that a busy disk never holds up the rooms; SettledOrWatch tells when
-// a room's latest file is in place.
+// done by a thread of its own, so that a busy disk never holds up the rooms; SettledOrWatch
+// tells when a room's latest file is in place.
 class StateSync {
  public:
   // `settled` is called from the writer thread with the name of a file that SettledOrWatch
@@ -249,6 +249,7 @@ class StateSync {
     std::optional<QByteArray> bytes;  // nothing: remove the file
   };
   void Run();
+  void Sync();
   void Do(const QString& name, const std::optional<QByteArray>& bytes);
   quint64 Queue(const QString& name, std::optional<QByteArray> bytes);
   QString dir_;
@@ -262,7 +263,11 @@ class StateSync {
   std::deque<QString> urgent_;  // those of them a key waits for, written before the others
   std::function<void(const QString&)> settled_;
   bool stop_ = false;
-  std::thread thread_;
+  std::thread thread_;  // the writer, with write-behind
+  std::mutex syncMutex_;
+  std::condition_variable syncWake_;
+  bool syncStop_ = false;
+  std::thread syncer_;
 };
 
 class Hub final : public QObject {

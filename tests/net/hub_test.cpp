@@ -4,6 +4,8 @@
 #include <memory>
 #include <set>
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -294,18 +296,21 @@ TEST(Hub, RoomSurvivesARestart) {
     secret = j.secret;
     seat = j.joiner.rec.welcome.value(L("seat")).toString();
     raceBefore = RaceToText(j.r->State());
+    // The room's file, and the one it replaced, kept beside it to be written over next.
     const QStringList files = QDir(dir.path()).entryList(QDir::Files);
-    ASSERT_EQ(files, QStringList{room + L(".room")});
-    const QByteArray file = [&] {
-      QFile f(dir.filePath(files[0]));
-      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }();
-    // Secrets are kept only as hashes.
-    EXPECT_FALSE(file.contains(secret.toLatin1()));
-    EXPECT_FALSE(file.contains(seat.toLatin1()));
+    ASSERT_EQ(files, (QStringList{room + L(".room"), room + L(".room.new")}));
+    for (const QString& name : files) {
+      QFile f(dir.filePath(name));
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      const QByteArray file = f.readAll();
+      // Secrets are kept only as hashes.
+      EXPECT_FALSE(file.contains(secret.toLatin1()));
+      EXPECT_FALSE(file.contains(seat.toLatin1()));
+    }
   }
   Hub hub(dir.path());
   EXPECT_EQ(hub.Restore(), 1);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{room + L(".room")});
   Room* r = hub.FindRoom(room);
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->CurrentPhase(), Room::Phase::Race);
@@ -339,7 +344,7 @@ TEST(Hub, ShardNamesTheRoomsAndSurvivesARestart) {
     ASSERT_NE(j.r, nullptr);
     EXPECT_EQ(j.joiner.rec.closeCode, -1);
     EXPECT_EQ(j.joiner.rec.Yours(), std::vector<int>{2});
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{room + L(".room")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name).first(), room + L(".room"));
   }
   net::HubLimits other;
   other.shard = L("eu2");
@@ -381,15 +386,17 @@ TEST(Hub, WriteBehindKeepsTheRoomsFileCurrent) {
   QFile f(file);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), expected);
-  // What a server killed in the middle of a write leaves beside the file goes at the restart.
+  // What a server killed in the middle of a write leaves beside the file goes at the restart:
+  // the file beside half written, the file replaced under its second name.
   QFile beside(file + L(".new"));
   ASSERT_TRUE(beside.open(QIODevice::WriteOnly));
   beside.write("[Save]\r\nhalf");
   beside.close();
+  ASSERT_TRUE(QFile::copy(file, file + L(".old")));
   Hub hub(dir.path(), limits);
   EXPECT_EQ(hub.Restore(), 1);
   ASSERT_NE(hub.FindRoom(room), nullptr);
-  EXPECT_FALSE(QFile::exists(file + L(".new")));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{room + L(".room")});
 }
 
 TEST(Hub, DamagedRoomFileIsLeftAlone) {
@@ -401,6 +408,111 @@ TEST(Hub, DamagedRoomFileIsLeftAlone) {
   Hub hub(dir.path());
   EXPECT_EQ(hub.Restore(), 0);
   EXPECT_TRUE(QFile::exists(f.fileName()));
+}
+
+// A room's files are filled again, not made anew: the file a write replaces is the one the
+// next write fills (a file let go costs the disk work at every move), so a whole race goes
+// through two files.
+TEST(Hub, RoomFilesAreFilledAgain) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  Hub hub(dir.path());
+  Joined j(hub, false);
+  j.creator.Autoplay({'5', '5', '9'});
+  j.joiner.Autoplay({'5', '5', '7'});
+  j.creator.Text(Msg("start"));
+  const QByteArray file = QFile::encodeName(dir.filePath(j.room + L(".room")));
+  std::set<ino_t> files;
+  std::set<QByteArray> versions;
+  ASSERT_TRUE(WaitFor([&] {
+    j.creator.Flush();
+    j.joiner.Flush();
+    struct stat st {};
+    if (::stat(file.constData(), &st) == 0) {
+      files.insert(st.st_ino);
+      QFile f(QFile::decodeName(file));
+      if (f.open(QIODevice::ReadOnly)) versions.insert(f.readAll());
+    }
+    return j.r->CurrentPhase() == Room::Phase::Over;
+  }, 60000));
+  EXPECT_GE(versions.size(), 3u);
+  EXPECT_EQ(files.size(), 2u);
+}
+
+// A room read back when its file is not whole (a power cut while the disk had the file only
+// in part, or mixed with what the same blocks held before): the file it replaced, kept beside
+// it, takes its place. Files written before there was a check are read as they are.
+struct FileBeforeRow {
+  const char* name;
+  const char* file;    // "new" (after the move), "old" (before it), "cut", "mixed", "unchecked"
+  const char* beside;  // nothing, or the same kinds, under ".room.new" or ".room.old"
+  const char* besideName;
+  const char* read;    // "new", "old", or nothing: the room is not read
+};
+
+TEST(Hub, ReadsTheFileBeforeWhenItsFileIsNotWhole) {
+  // The room's file before and after one move, and the race each holds.
+  QByteArray before, after;
+  QString raceBefore, raceAfter, room;
+  {
+    Hub hub;
+    Joined j(hub);
+    ASSERT_NE(j.r, nullptr);
+    room = j.room;
+    before = j.r->ToFile();
+    raceBefore = RaceToText(j.r->State());
+    j.creator.Text(Msg("key", {{L("slot"), 1}, {L("code"), '6'}}));
+    after = j.r->ToFile();
+    raceAfter = RaceToText(j.r->State());
+    ASSERT_NE(raceBefore, raceAfter);
+  }
+  const auto bytes = [&](const std::string& kind) {
+    if (kind == "new") return after;
+    if (kind == "old") return before;
+    if (kind == "cut") return after.left(after.size() - 40);
+    if (kind == "mixed") return after.left(after.size() / 2) + before.mid(after.size() / 2);
+    // "unchecked": as a server without the check wrote it.
+    return after.left(after.lastIndexOf("Check="));
+  };
+  const std::vector<FileBeforeRow> rows = {
+      {"whole, with the file it replaced", "new", "old", ".new", "new"},
+      {"whole, alone", "new", "", "", "new"},
+      {"cut short", "cut", "old", ".new", "old"},
+      {"mixed with the blocks before", "mixed", "old", ".new", "old"},
+      {"mixed, the file before under its second name", "mixed", "old", ".old", "old"},
+      {"mixed, and the file beside it half written", "mixed", "mixed", ".new", ""},
+      {"mixed, nothing beside it", "mixed", "", "", ""},
+      {"written without a check", "unchecked", "", "", "new"},
+  };
+  for (const FileBeforeRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(room + L(".room"));
+    const auto write = [](const QString& path, const QByteArray& data) {
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      ASSERT_EQ(f.write(data), data.size());
+    };
+    write(file, bytes(row.file));
+    if (*row.beside != 0) write(file + QLatin1String(row.besideName), bytes(row.beside));
+    Hub hub(dir.path());
+    const bool read = *row.read != 0;
+    EXPECT_EQ(hub.Restore(), read ? 1 : 0);
+    const Room* r = hub.FindRoom(room);
+    ASSERT_EQ(r != nullptr, read);
+    // Nothing but the room's file stays: the one it was read from, or, when the room could
+    // not be read, the file as it was.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{room + L(".room")});
+    QFile kept(file);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    if (!read) {
+      EXPECT_EQ(kept.readAll(), bytes(row.file));
+      continue;
+    }
+    EXPECT_EQ(RaceToText(r->State()), std::string(row.read) == "new" ? raceAfter : raceBefore);
+    EXPECT_EQ(kept.readAll(), bytes(std::string(row.file) == "unchecked" ? "unchecked" : row.read));
+  }
 }
 
 // Whole races played by fake peers to the end: every client sees the same operations.
