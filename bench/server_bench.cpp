@@ -3,13 +3,16 @@
 // each pressing its key as soon as its turn comes. Measures how long a move takes to reach all
 // eight clients (from the key's send until the last of them has the "turn" that follows the
 // move), the server's CPU time and its memory per room.
-//   server_bench [--rooms N] [--seconds S] [--server PATH] [--server-cpu C] [--client-cpu C]
-//                [--no-pin] [--by-second]
+//   server_bench [--rooms N] [--seconds S] [--start-spread S] [--server PATH] [--server-cpu C]
+//                [--client-cpu C] [--no-pin] [--by-second]
 // --by-second also prints the moves of each second of the race by the second their key was
-// sent in (the rooms' starts fall in the first one).
+// sent in (the rooms' starts fall in the first ones).
 // Defaults: 1000 rooms, 20 seconds, the server built beside this program, cores 0 and 1.
-// Rooms start spread over one second (independent rooms are not in step). The whole run is
-// bounded: set-up must end within 120 seconds, and the server is stopped in every case.
+// Rooms start one after another, evenly over --start-spread seconds (default 5: independent
+// rooms are not in step; 1000 starts in 5 s are still far more than a server meets, and
+// --start-spread 1 shows a burst of them). The moves of the start seconds count like any
+// other. The whole run is bounded: set-up must end within 120 seconds, and the server is
+// stopped in every case.
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -154,8 +157,9 @@ std::string Json(const QJsonObject& o) {
 
 class Bench {
  public:
-  Bench(int rooms, int seconds, std::uint16_t port)
-      : roomCount_(rooms), seconds_(seconds), port_(port), rooms_(static_cast<std::size_t>(rooms)) {
+  Bench(int rooms, int seconds, double startSpread, std::uint16_t port)
+      : roomCount_(rooms), seconds_(seconds), startSpread_(startSpread), port_(port),
+        rooms_(static_cast<std::size_t>(rooms)) {
     epoll_ = epoll_create1(EPOLL_CLOEXEC);
     // Connections are referred to by index and by reference while new ones open: they never move.
     conns_.reserve(static_cast<std::size_t>(rooms) * 8);
@@ -195,7 +199,7 @@ class Bench {
     return true;
   }
 
-  // Starts the rooms spread over a second, then lets them race for the given time.
+  // Starts the rooms spread over the start spread, then lets them race for the given time.
   bool Race() {
     const auto begin = Clock::now();
     raceBegin_ = begin;
@@ -203,7 +207,7 @@ class Bench {
     int started = 0;
     while (Clock::now() < end) {
       const double since = Ms(Clock::now() - begin);
-      while (started < roomCount_ && since >= 1000.0 * started / roomCount_) {
+      while (started < roomCount_ && since >= 1000.0 * startSpread_ * started / roomCount_) {
         Room& r = rooms_[static_cast<std::size_t>(started)];
         Send(r.conns[0], Json({{QStringLiteral("v"), 1}, {QStringLiteral("type"), QStringLiteral("start")}}));
         r.started = true;
@@ -434,6 +438,7 @@ class Bench {
   }
 
   int roomCount_, seconds_;
+  double startSpread_;
   std::uint16_t port_;
   int epoll_ = -1;
   std::vector<Conn> conns_;
@@ -465,8 +470,8 @@ Spread SpreadOf(std::vector<double> values) {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: server_bench [--rooms N] [--seconds S] [--server PATH] [--server-cpu C] "
-               "[--client-cpu C] [--no-pin] [--by-second]\n");
+               "usage: server_bench [--rooms N] [--seconds S] [--start-spread S] [--server PATH] "
+               "[--server-cpu C] [--client-cpu C] [--no-pin] [--by-second]\n");
   return 2;
 }
 
@@ -474,6 +479,7 @@ int Usage() {
 
 int main(int argc, char* argv[]) {
   int rooms = 1000, seconds = 20, serverCpu = 0, clientCpu = 1;
+  double startSpread = 5;
   bool pin = true, bySecond = false;
   std::string server = SHM_SERVER_PATH;
   for (int i = 1; i < argc; ++i) {
@@ -481,6 +487,7 @@ int main(int argc, char* argv[]) {
     const bool more = i + 1 < argc;
     if (a == "--rooms" && more) rooms = std::atoi(argv[++i]);
     else if (a == "--seconds" && more) seconds = std::atoi(argv[++i]);
+    else if (a == "--start-spread" && more) startSpread = std::atof(argv[++i]);
     else if (a == "--server" && more) server = argv[++i];
     else if (a == "--server-cpu" && more) serverCpu = std::atoi(argv[++i]);
     else if (a == "--client-cpu" && more) clientCpu = std::atoi(argv[++i]);
@@ -488,7 +495,9 @@ int main(int argc, char* argv[]) {
     else if (a == "--by-second") bySecond = true;
     else return Usage();
   }
-  if (rooms < 1 || rooms > 4000 || seconds < 1 || seconds > 600) return Usage();
+  if (rooms < 1 || rooms > 4000 || seconds < 1 || seconds > 600 || !(startSpread >= 0) ||
+      startSpread >= seconds)
+    return Usage();
 
   // Every connection is a descriptor on both sides.
   rlimit files{};
@@ -545,7 +554,7 @@ int main(int argc, char* argv[]) {
 
   int result = 0;
   {
-    Bench bench(rooms, seconds, port);
+    Bench bench(rooms, seconds, startSpread, port);
     const auto setUpBegin = Clock::now();
     if (!bench.SetUp()) {
       stop();
@@ -570,9 +579,10 @@ int main(int argc, char* argv[]) {
     getloadavg(load, 3);
     const auto& lat = bench.Latencies();
     const Spread all = SpreadOf(lat);
-    std::printf("racing %.1f s: server CPU %.2f s (%.0f%% of its core), clients CPU %.2f s "
-                "(longest loop turn %.1f ms), %.0f messages/s to the clients\n",
-                wall, raced.cpuSeconds - joined.cpuSeconds,
+    std::printf("racing %.1f s, the starts spread over %g s: server CPU %.2f s (%.0f%% of its "
+                "core), clients CPU %.2f s (longest loop turn %.1f ms), %.0f messages/s to the "
+                "clients\n",
+                wall, startSpread, raced.cpuSeconds - joined.cpuSeconds,
                 100 * (raced.cpuSeconds - joined.cpuSeconds) / wall, SelfCpuSeconds() - selfBefore,
                 bench.LongestTurn(), static_cast<double>(bench.Messages() - messagesBefore) / wall);
     std::printf("server RSS after racing: %ld KiB, %.1f KiB per room\n", raced.rssKiB,
