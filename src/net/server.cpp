@@ -22,7 +22,9 @@ class Server::WsPeer final : public QObject, public Peer {
     socket_->setMaxAllowedIncomingMessageSize(kMaxMessageBytes);
     socket_->setMaxAllowedIncomingFrameSize(kMaxMessageBytes);
     connect(socket_, &QWebSocket::textMessageReceived, this, [this](const QString& text) {
-      if (!closing_) hub_.Text(this, text.toUtf8());
+      if (closing_) return;
+      hub_.Text(this, text.toUtf8());
+      server_.Flush();
     });
     connect(socket_, &QWebSocket::binaryMessageReceived, this, [this](const QByteArray&) {
       if (!closing_) hub_.Binary(this);
@@ -33,7 +35,10 @@ class Server::WsPeer final : public QObject, public Peer {
     });
     hub_.Opened(this);
   }
-  ~WsPeer() override { hub_.Closed(this); }
+  ~WsPeer() override {
+    hub_.Closed(this);
+    if (unflushed_) std::erase(server_.unflushed_, this);
+  }
 
   void Send(const QByteArray& message) override {
     if (closing_ || socket_->state() != QAbstractSocket::ConnectedState) return;
@@ -49,10 +54,27 @@ class Server::WsPeer final : public QObject, public Peer {
       socket_->sendTextMessage(QString::fromUtf8(message));
       return;
     }
-    if (tcp_->state() == QAbstractSocket::ConnectedState) tcp_->write(server_.lastFrame_);
+    // A move is dozens of messages to each client: they are gathered and written at once.
+    if (out_.isEmpty()) out_.reserve(4096);
+    out_ += server_.lastFrame_;
+    if (!unflushed_) {
+      unflushed_ = true;
+      server_.Unflushed(this);
+    }
+  }
+  void Flush() {
+    unflushed_ = false;
+    if (tcp_ != nullptr && tcp_->state() == QAbstractSocket::ConnectedState && !out_.isEmpty())
+      tcp_->write(out_);
+    out_ = QByteArray();
   }
   void Close(int code, const QString& reason) override {
     if (closing_) return;
+    // What was sent before the close goes before it.
+    if (unflushed_) {
+      std::erase(server_.unflushed_, this);
+      Flush();
+    }
     closing_ = true;
     socket_->close(static_cast<QWebSocketProtocol::CloseCode>(code), reason);
     // A peer that never answers the close is dropped all the same.
@@ -68,7 +90,27 @@ class Server::WsPeer final : public QObject, public Peer {
   QWebSocket* socket_;
   QPointer<QTcpSocket> tcp_;
   bool closing_ = false;
+  QByteArray out_;  // frames not yet handed to the socket
+  bool unflushed_ = false;  // in the server's list
 };
+
+void Server::Unflushed(WsPeer* peer) {
+  unflushed_.push_back(peer);
+  // Messages that no client's message brought (timers, a file in place) go out at the next
+  // turn of the event loop.
+  if (!flushPosted_) {
+    flushPosted_ = true;
+    QMetaObject::invokeMethod(this, [this] {
+      flushPosted_ = false;
+      Flush();
+    }, Qt::QueuedConnection);
+  }
+}
+
+void Server::Flush() {
+  const std::vector<WsPeer*> peers = std::exchange(unflushed_, {});
+  for (WsPeer* peer : peers) peer->Flush();
+}
 
 // One unfragmented text frame from the server (never masked): FIN and the text opcode, the
 // length in 7, 16 or 64 bits, the UTF-8 text. The messages are the hub's own UTF-8 JSON.

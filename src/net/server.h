@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include <QHostAddress>
 #include <QObject>
@@ -62,6 +63,12 @@ class Server final : public QObject {
   static QByteArray TextFrame(const QByteArray& text);
   QByteArray lastBytes_;
   QByteArray lastFrame_;
+  // Connections with frames gathered and not yet written: each one's go out in one write,
+  // once the message or timer that made them has been handled.
+  std::vector<WsPeer*> unflushed_;
+  bool flushPosted_ = false;
+  void Unflushed(WsPeer* peer);
+  void Flush();
 };
 
 }  // namespace shm::net
