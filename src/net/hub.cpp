@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <charconv>
 #include <iterator>
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
@@ -989,8 +990,10 @@ int Hub::Restore() {
       if (candidate != name) {
         qCWarning(lcNet, "room %s: its file could not be read; the one before it was",
                   qPrintable(id));
-        if (!dir.rename(candidate, name) && !(dir.remove(name) && dir.rename(candidate, name)))
-          qCWarning(lcNet, "room %s: the file before it could not take its place", qPrintable(id));
+        if (::rename(QFile::encodeName(dir.filePath(candidate)).constData(),
+                     QFile::encodeName(dir.filePath(name)).constData()) != 0)
+          qCWarning(lcNet, "room %s: the file before it could not take its place: %s",
+                    qPrintable(id), std::strerror(errno));
       }
       room = std::move(read);
       break;
