@@ -66,15 +66,14 @@ void TakeBack(RaceState& s, const Turn& t) {
   s.Curg = t.curg;
 }
 
-bool TurnOf(const RaceState& s, int key, int pushX, int pushY, Turn& t) {
-  if (key < 1 || key > 9 || pushX < -1 || pushX > 1 || pushY < -1 || pushY > 1) return false;
+bool MoverTurn(const RaceState& s, int mover, int curg, int key, int pushX, int pushY, Turn& t) {
   const int count = CountOf(s);
-  if (count < 1) return false;
+  if (key < 1 || key > 9 || pushX < -1 || pushX > 1 || pushY < -1 || pushY > 1 || mover < 1 ||
+      mover > count)
+    return false;
   t = Turn{};
-  t.curg = static_cast<std::uint8_t>((s.Curg < 1 || s.Curg > count) ? 1 : s.Curg);
+  t.curg = static_cast<std::uint8_t>((curg < 1 || curg > count) ? 1 : curg);
   t.aliveBefore = AliveMask(s);
-  if (t.aliveBefore == 0) return false;  // the key ends the race instead
-  const int mover = At(s, t.curg).Alive ? t.curg : NextAliveOf(s, t.curg);
   const Gamer& g = At(s, mover);
   t.player = static_cast<std::uint8_t>(mover);
   t.key = static_cast<std::uint8_t>(key);
@@ -84,23 +83,18 @@ bool TurnOf(const RaceState& s, int key, int pushX, int pushY, Turn& t) {
   t.y = g.CY;
   t.vx = g.CVX;
   t.vy = g.CVY;
-  // As the move rule takes it: the push goes into the velocity, then the key if on the board.
-  const std::int32_t cvx = Saturate32(std::int64_t{g.CVX} + pushX * kStep);
-  const std::int32_t cvy = Saturate32(std::int64_t{g.CVY} + pushY * kStep);
-  const std::int64_t lx = t.LandX();
-  const std::int64_t ly = t.LandY();
-  if (!OnBoard(s.MW, s.MH, lx, ly)) {
+  const MoveOutcome m = MoveWithPush(s.MW, s.MH, g.CX, g.CY, g.CVX, g.CVY, KeyNVX(key),
+                                     KeyNVY(key), pushX * kStep, pushY * kStep);
+  t.nvx = m.cvx;
+  t.nvy = m.cvy;
+  if (m.off) {
     t.nx = g.CX;
     t.ny = g.CY;
-    t.nvx = cvx;
-    t.nvy = cvy;
     t.knockedOut = static_cast<std::uint8_t>(1u << (mover - 1));
     return true;
   }
-  t.nx = static_cast<std::int32_t>(lx);  // on the board: within 16-bit sizes times a step
-  t.ny = static_cast<std::int32_t>(ly);
-  t.nvx = Saturate32(std::int64_t{cvx} + t.KeyX());
-  t.nvy = Saturate32(std::int64_t{cvy} + t.KeyY());
+  t.nx = static_cast<std::int32_t>(m.x);  // on the board: within 16-bit sizes times a step
+  t.ny = static_cast<std::int32_t>(m.y);
   unsigned out = 0;
   for (int i = 1; i <= count; ++i) {
     const Gamer& v = At(s, i);
@@ -108,6 +102,37 @@ bool TurnOf(const RaceState& s, int key, int pushX, int pushY, Turn& t) {
   }
   t.knockedOut = static_cast<std::uint8_t>(out);
   return true;
+}
+
+bool TurnOf(const RaceState& s, int key, int pushX, int pushY, Turn& t) {
+  const int count = CountOf(s);
+  if (count < 1 || AliveMask(s) == 0) return false;  // nobody alive: the key ends the race instead
+  const int curg = (s.Curg < 1 || s.Curg > count) ? 1 : s.Curg;
+  const int mover = At(s, curg).Alive ? curg : NextAliveOf(s, curg);
+  return MoverTurn(s, mover, curg, key, pushX, pushY, t);
+}
+
+bool TurnOf(const RaceState& s, const MoveRules& rules, int key, Turn& t) {
+  const int count = CountOf(s);
+  if (count < 1 || key < 1 || key > 9) return false;
+  const int curg = (s.Curg < 1 || s.Curg > count) ? 1 : s.Curg;
+  const int mover = At(s, curg).Alive ? curg : NextAliveOf(s, curg);
+  int pushX = 0;
+  int pushY = 0;
+  FieldPushOf(s, rules, mover, key, pushX, pushY);
+  return TurnOf(s, key, pushX, pushY, t);
+}
+
+void FieldPushOf(const RaceState& s, const MoveRules& rules, int mover, int key, int& pushX,
+                 int& pushY) {
+  pushX = 0;
+  pushY = 0;
+  if (mover < 1 || mover > CountOf(s) || key < 1 || key > 9) return;
+  const Gamer& g = At(s, mover);
+  FieldPush(rules, std::int64_t{g.CX} + g.CVX + KeyNVX(key),
+            std::int64_t{g.CY} + g.CVY + KeyNVY(key), pushX, pushY);
+  pushX /= kStep;
+  pushY /= kStep;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "move.h"
 #include "race_state.h"
 
 namespace shm {
@@ -85,10 +86,23 @@ std::uint8_t AliveMask(const RaceState& s);
 void ApplyTurn(RaceState& s, const Turn& t);
 void TakeBack(RaceState& s, const Turn& t);
 
+// A move in one place: the turn `mover` plays with the digit `key` (1 to 9) and the field's push
+// (grid steps, -1 to 1 on each axis), Curg being `curg` when the key came. Landing point, edge
+// test, new velocity and whom the move knocks out, with nothing drawn and nothing stored: the
+// race records, applies, draws and sends this one result. False for a key or mover out of range.
+bool MoverTurn(const RaceState& s, int mover, int curg, int key, int pushX, int pushY,
+               Turn& out);
+
 // The turn the player whose key comes now plays with `key` and the field's push: what the race
 // would record. Curg is the turn's as the key handler sees it, the mover the live player the
 // key moves. Returns false when the key cannot be played (not a digit, nobody alive).
 bool TurnOf(const RaceState& s, int key, int pushX, int pushY, Turn& out);
+// The same with the push the field of `rules` gives that move.
+bool TurnOf(const RaceState& s, const MoveRules& rules, int key, Turn& out);
+
+// The field's push (grid steps) on the move of `mover` with the digit `key`.
+void FieldPushOf(const RaceState& s, const MoveRules& rules, int mover, int key, int& pushX,
+                 int& pushY);
 
 // Whether `turns`, played from `start`, give every turn exactly as recorded and end in `end`
 // (the players' places, velocities, who is in the race, and Curg). On false, `why` says where

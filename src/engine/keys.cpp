@@ -1,5 +1,7 @@
 #include "keys.h"
 
+#include "painter.h"
+
 #include "race.h"
 #include "texts.h"
 
@@ -51,9 +53,7 @@ void Race::HandleKey(int code) {
   // The move's drawing begins here: an undo takes the picture back to this place.
   const PendingTurn pending{true, ops_.MoveMark(), s_.Curg, w_.Mig};
   Gamer& cur = G(s_.Curg);
-  ops_.SetFillStyle(FillStyle::Solid);
-  ops_.SetFillColor({palette::kBrightWhite, kNoPlayer});
-  ops_.Circle(cur.CX, cur.CY, kDotRadius, PlayerInk(s_.Curg), CircleKind::Blink);
+  paint::KeyCircle(ops_, cur.CX, cur.CY, PlayerInk(s_.Curg));
   w_.Mig = true;
 
   if (Life() == 0) {

@@ -14,6 +14,12 @@ inline constexpr int kKeyOne = 49;
 inline constexpr int kKeyFive = 53;  // the digit that keeps the velocity
 inline constexpr int kKeyNine = 57;
 
+// The keys a player may press for a slot played from another machine: the digits, Enter and
+// Space. Esc stays on the player's own machine, where it asks whether to leave.
+inline constexpr bool RemoteSteeringKey(int code) {
+  return (code >= kKeyOne && code <= kKeyNine) || code == kKeyEnter || code == kKeySpace;
+}
+
 // The unit vector of a digit key, laid out as on the numeric keypad: h to the right, v upwards.
 struct KeyVector {
   int h;

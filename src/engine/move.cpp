@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "keys.h"
+#include "painter.h"
 #include "race.h"
 #include "text_build.h"
 #include "texts.h"
@@ -14,23 +16,17 @@ std::int32_t Saturate32(std::int64_t v) {
       v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
-MoveOutcome ResolveMove(const MoveRules& rules, std::int32_t cx, std::int32_t cy,
-                        std::int32_t cvx, std::int32_t cvy, int nvx, int nvy) {
+MoveOutcome MoveWithPush(std::int16_t MW, std::int16_t MH, std::int32_t cx, std::int32_t cy,
+                         std::int32_t cvx, std::int32_t cvy, int nvx, int nvy, int pushX,
+                         int pushY) {
   MoveOutcome m;
-  m.x = std::int64_t{cx} + cvx + nvx;
-  m.y = std::int64_t{cy} + cvy + nvy;
-  m.cvx = cvx;
-  m.cvy = cvy;
-  FieldPush(rules, m.x, m.y, m.pushX, m.pushY);
-  if (m.pushX != 0) {
-    m.x += m.pushX;
-    m.cvx = Saturate32(std::int64_t{m.cvx} + m.pushX);
-  }
-  if (m.pushY != 0) {
-    m.y += m.pushY;
-    m.cvy = Saturate32(std::int64_t{m.cvy} + m.pushY);
-  }
-  m.off = !OnBoard(rules.MW, rules.MH, m.x, m.y);
+  m.x = std::int64_t{cx} + cvx + nvx + pushX;
+  m.y = std::int64_t{cy} + cvy + nvy + pushY;
+  m.pushX = pushX;
+  m.pushY = pushY;
+  m.cvx = pushX != 0 ? Saturate32(std::int64_t{cvx} + pushX) : cvx;
+  m.cvy = pushY != 0 ? Saturate32(std::int64_t{cvy} + pushY) : cvy;
+  m.off = !OnBoard(MW, MH, m.x, m.y);
   if (!m.off) {
     // On the board the new velocity is the whole displacement, push included.
     m.cvx = Saturate32(std::int64_t{m.cvx} + nvx);
@@ -39,18 +35,48 @@ MoveOutcome ResolveMove(const MoveRules& rules, std::int32_t cx, std::int32_t cy
   return m;
 }
 
+MoveOutcome ResolveMove(const MoveRules& rules, std::int32_t cx, std::int32_t cy,
+                        std::int32_t cvx, std::int32_t cvy, int nvx, int nvy) {
+  int pushX = 0;
+  int pushY = 0;
+  FieldPush(rules, std::int64_t{cx} + cvx + nvx, std::int64_t{cy} + cvy + nvy, pushX, pushY);
+  return MoveWithPush(rules.MW, rules.MH, cx, cy, cvx, cvy, nvx, nvy, pushX, pushY);
+}
+
 // ---------------------------------------------------------------- SelTarget and turn passing
 
 void Race::SelTarget(int Num, int NVX, int NVY) {
+  const int count = std::clamp<int>(s_.GamerCount, 0, kMaxGamers);
+  if (Num < 1 || Num > count) return;
+  // Only a key's vector is a move: the vectors the keys give are the only ones the rules know.
+  const int code = (NVX % kStep == 0 && NVY % kStep == 0) ? KeyCodeOf(NVX / kStep, -NVY / kStep) : -1;
+  if (code < 0) return;
+  const int key = code - kKeyOne + 1;
+  int pushX = 0;
+  int pushY = 0;
+  FieldPushOf(s_, Rules(), Num, key, pushX, pushY);
+  Turn t;
+  if (!MoverTurn(s_, Num, pending_.valid ? pending_.curg : Num, key, pushX, pushY, t)) return;
+  PlayTurn(t);
+}
+
+// A turn computed once (MoverTurn) is recorded, applied, drawn and told from that one result.
+void Race::PlayTurn(Turn t) {
+  if (!pending_.valid) pending_ = {true, ops_.MoveMark(), t.curg, w_.Mig};
+  t.mark = pending_.mark;
+  t.flags = pending_.mig ? Turn::kMigBefore : 0;
+  t.remark = static_cast<std::uint8_t>(remark_);
+  history_.Record(t);
+  pending_.valid = false;
+
+  const int Num = t.player;
   Gamer& P = G(Num);
   const Ink ink = PlayerInk(Num);
-  const MoveOutcome m = ResolveMove(Rules(), P.CX, P.CY, P.CVX, P.CVY, NVX, NVY);
-  RecordTurn(Num, NVX, NVY, m);
-  P.CVX = m.cvx;
-  P.CVY = m.cvy;
+  P.CVX = t.nvx;
+  P.CVY = t.nvy;
 
-  if (m.off) {
-    ops_.Line(P.CX, P.CY, m.x, m.y, ink);
+  paint::Move(ops_, t, ink);
+  if (t.Crashed()) {
     P.Alive = false;
     ops_.SetCommentary(Build(commentary_, {P.Name, Tr(texts::kCrashCommentary)}));
     ops_.Message(Build(message_, {Tr(texts::kCrashMessage1), P.Name, Tr(texts::kCrashMessage2)}),
@@ -60,14 +86,12 @@ void Race::SelTarget(int Num, int NVX, int NVY) {
     return;
   }
 
-  DrawStep(P.CX, P.CY, m.x, m.y, ink);
-  P.CX = static_cast<std::int32_t>(m.x);
-  P.CY = static_cast<std::int32_t>(m.y);
+  P.CX = t.nx;
+  P.CY = t.ny;
 
-  const int count = std::clamp<int>(s_.GamerCount, 0, kMaxGamers);
-  for (int i = 1; i <= count; ++i) {
+  for (int i = 1; i <= kMaxGamers; ++i) {
+    if ((t.knockedOut >> (i - 1) & 1u) == 0) continue;
     Gamer& victim = s_.Gamers[static_cast<std::size_t>(i)];  // 1 <= i <= kMaxGamers
-    if (victim.CX != P.CX || victim.CY != P.CY || i == Num || !victim.Alive) continue;
     victim.Alive = false;
     UpdateG();
     ops_.SetCommentary(Build(commentary_, {victim.Name, Tr(texts::kCrushCommentary)}));
@@ -119,15 +143,6 @@ void Race::TurnPassing() {
   s_.Locked = true;
   StartPause();
   ops_.SetTurnLabel(turnChange_);
-}
-
-void Race::DrawStep(std::int64_t x, std::int64_t y, std::int64_t nx, std::int64_t ny, Ink ink) {
-  ops_.SetFillStyle(FillStyle::Transparent);
-  ops_.Circle(x, y, kDotRadius, {palette::kBrightWhite, kNoPlayer}, CircleKind::Dot);
-  ops_.SetFillStyle(FillStyle::Solid);
-  ops_.SetFillColor(ink);
-  ops_.Circle(nx, ny, kDotRadius, ink, CircleKind::Dot);
-  ops_.Line(x, y, nx, ny, ink);
 }
 
 }  // namespace shm

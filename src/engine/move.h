@@ -33,6 +33,12 @@ struct MoveOutcome {
 MoveOutcome ResolveMove(const MoveRules& rules, std::int32_t cx, std::int32_t cy,
                         std::int32_t cvx, std::int32_t cvy, int nvx, int nvy);
 
+// The same rule with the field's push already known (twips, -300, 0 or 300 on each axis): what a
+// recorded turn plays again, whatever field the board has now.
+MoveOutcome MoveWithPush(std::int16_t MW, std::int16_t MH, std::int32_t cx, std::int32_t cy,
+                         std::int32_t cvx, std::int32_t cvy, int nvx, int nvy, int pushX,
+                         int pushY);
+
 // The field's test and push of a landing point: the push along one axis, 0 when none.
 void FieldPush(const MoveRules& rules, std::int64_t x, std::int64_t y, int& pushX, int& pushY);
 

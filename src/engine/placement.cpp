@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "keys.h"
 #include "text_build.h"
 #include "texts.h"
 
@@ -18,6 +19,19 @@ void Race::ManualPos(int /*N*/, int NVX, int NVY) {
   w_.cursorLeft = static_cast<std::int32_t>(left);
   w_.cursorTop = static_cast<std::int32_t>(top);
   ops_.MoveCursor(w_.cursorLeft, w_.cursorTop);
+}
+
+void Race::PlaceAt(std::int64_t x, std::int64_t y, bool confirm) {
+  if (!w_.open || s_.Locked || s_.Placed || ComputersTurn()) return;
+  // Key 5 first: it stops what a key stops and leaves the cursor where it is.
+  KeyPress(kKeyFive);
+  const std::int64_t dx = x - w_.CursorNodeX();
+  const std::int64_t dy = y - w_.CursorNodeY();
+  constexpr std::int64_t kLimit = 1'000'000'000;  // far beyond any board, within an int
+  if (dx != 0 || dy != 0)
+    ManualPos(s_.Curg, static_cast<int>(std::clamp(dx, -kLimit, kLimit)),
+              static_cast<int>(std::clamp(dy, -kLimit, kLimit)));
+  if (confirm && w_.open && w_.CursorNodeX() == x && w_.CursorNodeY() == y) KeyPress(kKeyEnter);
 }
 
 void Race::SetPos() {

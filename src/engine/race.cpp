@@ -1,5 +1,7 @@
 #include "race.h"
 
+#include "painter.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -21,14 +23,7 @@ std::int16_t RoundHalfEven16(double value) {
 
 Race::Race(RaceState& state, RaceWindowOps& ops) : s_(state), ops_(ops) {}
 
-int Race::Colour(int i) const {
-  if (i < 1 || i > 10) return 0;
-  return s_.GamerColor[static_cast<std::size_t>(i)];
-}
-
-Ink Race::PlayerInk(int i) const {
-  return {Colour(i), (i >= 1 && i <= kMaxGamers) ? i : kNoPlayer};
-}
+Ink Race::PlayerInk(int i) const { return paint::PlayerInk(s_, i); }
 
 StartPoint StartNode(int slot, std::int16_t MW, std::int16_t MH) {
   const std::int32_t w = MW * kStep;

@@ -92,6 +92,10 @@ class Race {
   // Manual placement.
   void ManualPos(int N, int NVX, int NVY);
   void SetPos();
+  // A click on the node (x, y) while players are placed by hand: the cursor goes there as the
+  // keys would take it (step rules and edge message included); `confirm` (a double click)
+  // then places the player there as Enter does. Ignored while the computer places its player.
+  void PlaceAt(std::int64_t x, std::int64_t y, bool confirm);
 
   // Remarks.
   int GetRandomSchet();
@@ -142,7 +146,6 @@ class Race {
 
  private:
   Gamer& G(int i) { return s_.Gamers.at(static_cast<std::size_t>(i)); }
-  int Colour(int i) const;
   Ink PlayerInk(int i) const;  // player i's colour, as player i's mark
   void StartBlink();
   void StopBlink();
@@ -200,14 +203,15 @@ class Race {
   std::string commentary_;
 
   // The history.
-  void RecordTurn(int Num, int NVX, int NVY, const MoveOutcome& m);
+  void PlayTurn(Turn t);  // records, applies and draws a turn, then passes the turn on
   void DrawTurn(const RaceState& before, Turn& t);  // the move's drawing, its mark taken first
-  // A move that stays on the board: the old dot ringed white, the new dot, the trail.
-  void DrawStep(std::int64_t x, std::int64_t y, std::int64_t nx, std::int64_t ny, Ink ink);
   // Grid (unless just drawn), start dots and the trails of the turns played.
   void RedrawBoard(bool gridDrawn = false);
   void QuietTurn();                                 // timers stopped, frame hidden
   void ResumeTurn();                                // the turn shown as when it began
+  // The start of a turn: its label, its remark (1 to 8, or a new draw for 0), the keys open,
+  // the target frame, the blink and the think timer.
+  void BeginTurn(int remark);
   void ShowRemark(int player, int r);
   std::size_t UndoTarget() const;
   std::size_t RedoTarget() const;

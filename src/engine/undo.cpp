@@ -1,51 +1,12 @@
-// The race's history at work: each turn recorded where it is applied (SelTarget), taken back and
+// The race's history at work: each turn recorded where it is applied (PlayTurn), taken back and
 // played again, and the picture taken back with it.
 #include <algorithm>
 
 #include "keys.h"
+#include "painter.h"
 #include "race.h"
 
 namespace shm {
-
-void Race::RecordTurn(int Num, int NVX, int NVY, const MoveOutcome& m) {
-  if (Num < 1 || Num > std::clamp<int>(s_.GamerCount, 0, kMaxGamers)) return;
-  const int code = (NVX % kStep == 0 && NVY % kStep == 0) ? KeyCodeOf(NVX / kStep, -NVY / kStep) : -1;
-  if (code < 0) return;  // no key gives this vector: nothing a player could take back
-  if (!pending_.valid) pending_ = {true, ops_.MoveMark(), Num, w_.Mig};
-  const Gamer& P = G(Num);
-  Turn t;
-  t.x = P.CX;
-  t.y = P.CY;
-  t.vx = P.CVX;
-  t.vy = P.CVY;
-  t.player = static_cast<std::uint8_t>(Num);
-  t.key = static_cast<std::uint8_t>(code - kKeyOne + 1);
-  t.curg = static_cast<std::uint8_t>(std::clamp(pending_.curg, 1, kMaxGamers));
-  t.aliveBefore = AliveMask(s_);
-  t.pushX = static_cast<std::int8_t>(m.pushX / kStep);
-  t.pushY = static_cast<std::int8_t>(m.pushY / kStep);
-  t.mark = pending_.mark;
-  t.flags = pending_.mig ? Turn::kMigBefore : 0;
-  t.remark = static_cast<std::uint8_t>(remark_);
-  t.nvx = m.cvx;
-  t.nvy = m.cvy;
-  if (m.off) {
-    t.nx = P.CX;
-    t.ny = P.CY;
-    t.knockedOut = static_cast<std::uint8_t>(1u << (Num - 1));
-  } else {
-    t.nx = static_cast<std::int32_t>(m.x);  // on the board
-    t.ny = static_cast<std::int32_t>(m.y);
-    unsigned out = 0;
-    for (int i = 1; i <= std::clamp<int>(s_.GamerCount, 0, kMaxGamers); ++i) {
-      const Gamer& v = G(i);
-      if (i != Num && v.Alive && v.CX == t.nx && v.CY == t.ny) out |= 1u << (i - 1);
-    }
-    t.knockedOut = static_cast<std::uint8_t>(out);
-  }
-  history_.Record(t);
-  pending_.valid = false;
-}
 
 bool Race::PeopleAndComputers() const {
   if (advisor_ == nullptr) return false;  // nobody thinks: every slot is played at the keyboard
@@ -106,15 +67,7 @@ void Race::QuietTurn() {
 void Race::ResumeTurn() {
   NormaliseCurg();
   UpdateG();
-  ops_.SetTurnLabel(TurnLabelOf(s_.Curg));
-  if (remark_ >= 1 && remark_ <= 8)
-    ShowRemark(s_.Curg, remark_);
-  else
-    ShowMesOf(s_.Curg);
-  s_.Locked = false;
-  ShowTarg(s_.Curg);
-  StartBlink();
-  UpdateThink();
+  BeginTurn(remark_);
 }
 
 bool Race::Undo() {
@@ -152,19 +105,7 @@ bool Race::Redo() {
 
 void Race::DrawTurn(const RaceState& before, Turn& t) {
   t.mark = ops_.MoveMark();
-  const int count = std::clamp<int>(before.GamerCount, 0, kMaxGamers);
-  const int curg = std::clamp<int>(t.curg, 1, std::max(1, count));
-  const Gamer& cur = before.Gamers[static_cast<std::size_t>(curg)];
-  // What the key draws, then what the move draws: the same operations as when it was played.
-  ops_.SetFillStyle(FillStyle::Solid);
-  ops_.SetFillColor({palette::kBrightWhite, kNoPlayer});
-  ops_.Circle(cur.CX, cur.CY, kDotRadius, PlayerInk(curg), CircleKind::Blink);
-  const Ink ink = PlayerInk(t.player);
-  if (t.Crashed()) {
-    ops_.Line(t.x, t.y, t.LandX(), t.LandY(), ink);
-    return;
-  }
-  DrawStep(t.x, t.y, t.nx, t.ny, ink);
+  paint::TurnOn(ops_, before, t);
 }
 
 void Race::RedrawBoard(bool gridDrawn) {
@@ -172,13 +113,7 @@ void Race::RedrawBoard(bool gridDrawn) {
   std::vector<Turn>& turns = history_.Turns();
   const std::size_t done = history_.Done();
   RaceState s = StartOf(s_, turns, done);
-  ops_.SetFillStyle(FillStyle::Solid);
-  for (int i = 1; i <= std::clamp<int>(s.GamerCount, 0, kMaxGamers); ++i) {
-    const Gamer& g = s.Gamers[static_cast<std::size_t>(i)];
-    if (!g.Alive) continue;
-    ops_.SetFillColor(PlayerInk(i));
-    ops_.Circle(g.CX, g.CY, kDotRadius, PlayerInk(i), CircleKind::Dot);
-  }
+  paint::StartDots(ops_, s);
   for (std::size_t j = 0; j < done; ++j) {
     DrawTurn(s, turns[j]);
     ApplyTurn(s, turns[j]);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "canvas.h"
 #include "computer.h"
 
 namespace shm {
@@ -10,29 +11,7 @@ namespace shm {
 enum class Icon { None, Information, Exclamation, Question, Critical };
 enum class Buttons { Ok, YesNo };
 enum class Answer { Ok, Yes, No };
-enum class FillStyle { Solid, Transparent };
 enum class Hatch { Frame, Horizontal, Vertical };
-
-// Palette indices of the 16-colour palette the game draws with.
-namespace palette {
-inline constexpr int kGrey = 8;
-inline constexpr int kRed = 4;
-inline constexpr int kBrightWhite = 15;
-}  // namespace palette
-
-// A colour on the board and whose mark it is: a palette index, and the player (1 to 8) whose dot
-// or trail it draws, or kNoPlayer where it marks nobody (the grid, the white of a left or
-// blinking dot, the blink's red rim). A window that colours players its own way (the
-// colour-blind palette) reads the player here instead of guessing it from the colour.
-inline constexpr int kNoPlayer = 0;
-struct Ink {
-  int colour = 0;
-  int player = kNoPlayer;
-};
-
-// What a circle on the board is: a player's dot (or the ring left where it stood), or the
-// blink, whose circles follow one another on the current player's node.
-enum class CircleKind { Dot, Blink };
 
 struct TwipSize {
   std::int32_t width = 0;
@@ -49,6 +28,11 @@ struct FieldRect {
   Hatch hatch = Hatch::Frame;
 };
 
+// The race window's timers, wherever a race runs.
+inline constexpr int kPauseMs = 1000;  // the turn change, once
+inline constexpr int kBlinkMs = 400;   // the blink of the current player's dot
+inline constexpr int kThinkMs = 400;   // the computer's key: slow enough for people to follow
+
 // Modal message boxes and the pointer: what the rules and the file flows need to talk to the
 // players. A box without a title carries the application title.
 class MessageBoxes {
@@ -63,11 +47,11 @@ class MessageBoxes {
   virtual void SetBusy(bool busy) = 0;
 };
 
-// Everything the rules ask of the race window. Colours are palette indices 0 to 15, with the
-// player they mark;
-// coordinates are twips on the board picture. Coordinates of lines and of the target frame
+// Everything the rules ask of the race window: the retained board picture is its Canvas.
+// Colours are palette indices 0 to 15, with the player they mark; coordinates are twips on the
+// board picture. Coordinates of lines and of the target frame
 // are 64-bit because a loaded race may hold any 32-bit positions and velocities.
-class RaceWindowOps : public MessageBoxes {
+class RaceWindowOps : public MessageBoxes, public Canvas {
  public:
   using MessageBoxes::Message;
 
@@ -79,15 +63,6 @@ class RaceWindowOps : public MessageBoxes {
   virtual void PlaceLabels() = 0;   // moves the three labels to the bottom of the window
   virtual void ShowOptions(bool visible) = 0;  // shows or hides the options window
 
-  // The retained board picture.
-  virtual void ClearPicture() = 0;
-  virtual void Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
-                    Ink ink) = 0;
-  virtual void SetFillStyle(FillStyle style) = 0;
-  virtual void SetFillColor(Ink ink) = 0;
-  virtual void Circle(std::int64_t x, std::int64_t y, int radius, Ink outline,
-                      CircleKind kind) = 0;
-
   // Labels and caption.
   virtual void SetTurnLabel(const std::string& text) = 0;
   virtual void ShowTurnLabel(bool visible) = 0;
@@ -95,10 +70,10 @@ class RaceWindowOps : public MessageBoxes {
   virtual void SetSurvivors(const std::string& text) = 0;
   virtual void SetCaption(const std::string& text) = 0;
 
-  // Timers: Pause (1000 ms, once) and TargTimer (400 ms).
+  // Timers: Pause (kPauseMs, once) and TargTimer (kBlinkMs).
   virtual void SetPauseTimer(bool running) = 0;
   virtual void SetBlinkTimer(bool running) = 0;
-  // The think timer (about 400 ms, repeating) that runs while the race waits for a key of a
+  // The think timer (kThinkMs, repeating) that runs while the race waits for a key of a
   // player the computer plays.
   virtual void SetThinkTimer(bool running) = 0;
   // The computer has chosen `code` for `player`; the key's own operations follow.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "painter.h"
 #include "text_build.h"
 #include "texts.h"
 
@@ -11,14 +12,8 @@ namespace shm {
 // start of a race, the caption and the timers.
 
 void Race::Setka() {
-  ops_.ClearPicture();
+  paint::Grid(ops_, s_.MW, s_.MH);
   marksFrom_ = history_.Turns().size();  // the marks of the moves point into the old picture
-  const std::int64_t right = std::int64_t{s_.MW} * kStep;
-  const std::int64_t bottom = std::int64_t{s_.MH} * kStep;
-  // Grey like player 8's trail, but nobody's.
-  const Ink grid{palette::kGrey, kNoPlayer};
-  for (std::int64_t i = 1; i <= s_.MW; ++i) ops_.Line(kStep * i, 0, kStep * i, bottom, grid);
-  for (std::int64_t i = 1; i <= s_.MH; ++i) ops_.Line(0, kStep * i, right, kStep * i, grid);
   if (s_.MagnitOn) {
     FieldRect& f = w_.field;
     f.visible = true;
@@ -31,8 +26,7 @@ void Race::Setka() {
 void Race::GamerStart(int Num) {
   const Gamer& g = G(Num);
   if (!g.Alive) return;
-  ops_.SetFillColor(PlayerInk(Num));
-  ops_.Circle(g.CX, g.CY, kDotRadius, PlayerInk(Num), CircleKind::Dot);
+  paint::Dot(ops_, g.CX, g.CY, PlayerInk(Num));
   NormaliseCurg();
   ops_.SetTurnLabel(TurnLabelOf(s_.Curg));
   ShowMesOf(s_.Curg);
@@ -85,20 +79,9 @@ void Race::StopPause() {
 void Race::BlinkTick() {
   if (!w_.open || !w_.blinkRunning) return;
   NormaliseCurg();
-  const Gamer& g = G(s_.Curg);
-  Ink outline;
-  if (w_.Mig) {
-    ops_.SetFillColor(PlayerInk(s_.Curg));
-    // The red rim is nobody's, except on the dot of the player whose own colour is red: there
-    // it is the dot's colour, in any palette.
-    outline = {palette::kRed, Colour(s_.Curg) == palette::kRed ? s_.Curg : kNoPlayer};
-    w_.Mig = false;
-  } else {
-    ops_.SetFillColor({palette::kBrightWhite, kNoPlayer});
-    outline = PlayerInk(s_.Curg);
-    w_.Mig = true;
-  }
-  ops_.Circle(g.CX, g.CY, kDotRadius, outline, CircleKind::Blink);
+  // Mig set: the dot is lit now (its own colour in a red rim), and goes white next.
+  paint::Blink(ops_, s_, s_.Curg, w_.Mig);
+  w_.Mig = !w_.Mig;
 }
 
 void Race::OpenWindowIfClosed() {
@@ -201,9 +184,16 @@ void Race::PauseTick() {
     return;
   }
   StopPause();
+  BeginTurn(0);
+}
+
+void Race::BeginTurn(int remark) {
   NormaliseCurg();
   ops_.SetTurnLabel(TurnLabelOf(s_.Curg));
-  ShowMesOf(s_.Curg);
+  if (remark >= 1 && remark <= 8)
+    ShowRemark(s_.Curg, remark);
+  else
+    ShowMesOf(s_.Curg);
   s_.Locked = false;
   ShowTarg(s_.Curg);
   StartBlink();

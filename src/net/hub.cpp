@@ -41,12 +41,6 @@ const char* WhoName(Who who) {
   return "me";
 }
 
-// The keys a client may press for its slots: the digits, Enter and Space. Esc stays on the
-// client's own machine (it asks there whether to leave).
-bool SteeringKey(int code) {
-  return (code >= kKeyOne && code <= kKeyNine) || code == kKeyEnter || code == kKeySpace;
-}
-
 constexpr char kRoomExtension[] = ".room";
 // Beside a room's file: the file being written, and the file it replaced while it is renamed.
 constexpr char kBesideSuffix[] = ".new";
@@ -87,9 +81,9 @@ Room::Room(Hub& hub, QString id, QByteArray secretHash)
   // A network race is everyone's: no machine takes a move back on its own.
   race_.SetUndoAllowed(false);
   pause_.setSingleShot(true);
-  pause_.setInterval(1000);
-  blink_.setInterval(400);
-  think_.setInterval(400);
+  pause_.setInterval(kPauseMs);
+  blink_.setInterval(kBlinkMs);
+  think_.setInterval(kThinkMs);
   connect(&pause_, &QTimer::timeout, this, [this] { race_.PauseTick(); AfterEvent(); });
   connect(&blink_, &QTimer::timeout, this, [this] { race_.BlinkTick(); });
   connect(&think_, &QTimer::timeout, this, [this] {
@@ -229,7 +223,7 @@ bool Room::Start(int seat) {
 }
 
 void Room::Key(int seat, int slot, int code) {
-  if (phase_ != Phase::Race || !SteeringKey(code)) return;
+  if (phase_ != Phase::Race || !RemoteSteeringKey(code)) return;
   if (slot < 1 || slot > static_cast<int>(slots_.size()) || slot > state_.GamerCount) return;
   if (slots_[static_cast<std::size_t>(slot - 1)].seat != seat) return;
   // Only on the slot's own turn, and never for a slot the computer plays.
@@ -259,18 +253,7 @@ void Room::Place(int seat, int slot, std::int64_t x, std::int64_t y, bool confir
   if (race_.Mover() != slot || race_.ComputersTurn() || !race_.Window().cursorVisible) return;
   // Nodes only: the cursor never stands between them.
   if (x % kStep != 0 || y % kStep != 0) return;
-  // Key 5 first, as a click on the game's own window does: it stops what a key stops.
-  race_.KeyPress(kKeyFive);
-  const RaceWindowModel& w = race_.Window();
-  const std::int64_t dx = x - w.CursorNodeX();
-  const std::int64_t dy = y - w.CursorNodeY();
-  constexpr std::int64_t kLimit = 1'000'000'000;
-  if (dx != 0 || dy != 0)
-    race_.ManualPos(slot, static_cast<int>(std::clamp(dx, -kLimit, kLimit)),
-                    static_cast<int>(std::clamp(dy, -kLimit, kLimit)));
-  const RaceWindowModel& after = race_.Window();
-  if (confirm && race_.Window().open && after.CursorNodeX() == x && after.CursorNodeY() == y)
-    race_.KeyPress(kKeyEnter);
+  race_.PlaceAt(x, y, confirm);
   AfterEvent();
   moveVersion_ = fileVersion_;
 }

@@ -22,8 +22,6 @@ namespace shm {
 
 namespace {
 
-constexpr int kPauseMs = 1000;
-constexpr int kTargTimerMs = 400;
 // How long a size given by the window manager must stand before the restored size comes back.
 constexpr int kSettleMs = 250;
 constexpr double kRestoredWidthTwips = 8760;
@@ -65,7 +63,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui
   pause_.setObjectName(QStringLiteral("Pause"));
   pause_.setInterval(kPauseMs);
   targTimer_.setObjectName(QStringLiteral("TargTimer"));
-  targTimer_.setInterval(kTargTimerMs);
+  targTimer_.setInterval(kBlinkMs);
   keepRestoredSize_.setSingleShot(true);
   keepRestoredSize_.setInterval(kSettleMs);
   connect(&keepRestoredSize_, &QTimer::timeout, this, &frmMain::KeepRestoredSize);

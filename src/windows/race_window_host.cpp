@@ -38,7 +38,7 @@ RaceWindowHost::RaceWindowHost(MessageBoxes& messages, Clipboard& clipboard, Sou
       clipboard_(clipboard),
       sound_(sound),
       random_(random) {
-  think_.setInterval(400);  // slow enough for people to follow the computer's keys
+  think_.setInterval(kThinkMs);
   connect(&think_, &QTimer::timeout, this, [this] {
     // The computers wait while a dialog of the game is open (a message, the save or open
     // dialog): a race saved from the dialog is the race the player saw.
@@ -360,20 +360,7 @@ void RaceWindowHost::OnKey(int code) {
 // edge message included; a double click confirms the node as Enter does.
 void RaceWindowHost::OnPlacementClick(std::int64_t x, std::int64_t y, bool twice) {
   if (!race_ || !window_) return;
-  const RaceState& s = race_->State();
-  if (s.Locked || s.Placed) return;
-  // Key 5 first: it stops what a key stops and leaves the cursor where it is.
-  race_->KeyPress(kKeyFive);
-  const RaceWindowModel& w = race_->Window();
-  const std::int64_t dx = x - w.CursorNodeX();
-  const std::int64_t dy = y - w.CursorNodeY();
-  const std::int64_t limit = 1'000'000'000;
-  if (dx != 0 || dy != 0)
-    race_->ManualPos(s.Curg, static_cast<int>(std::clamp(dx, -limit, limit)),
-                     static_cast<int>(std::clamp(dy, -limit, limit)));
-  if (!twice || !window_) return;
-  const RaceWindowModel& after = race_->Window();
-  if (after.CursorNodeX() == x && after.CursorNodeY() == y) race_->KeyPress(kKeyEnter);
+  race_->PlaceAt(x, y, twice);
 }
 
 void RaceWindowHost::OnMenu(frmMain::MenuItem item) {
