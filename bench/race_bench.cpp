@@ -69,9 +69,12 @@ BENCHMARK(BM_RandomRaces)
     ->Args({2, 190, 100})
     ->Args({8, 190, 100});
 
-// One move and its turn change in a race that never ends: every player steps away from its
-// side edge, stops, steps back and stops again (keys 6, 4, 4, 6 or 4, 6, 6, 4), so nobody ever
-// leaves or meets anybody.
+// One move and its turn change, its turn recorded in the race's history: every player steps
+// away from its side edge, stops, steps back and stops again (keys 6, 4, 4, 6 or 4, 6, 6, 4),
+// so nobody ever leaves or meets anybody. A race is played to 100,000 moves (a long race; its
+// history 4.8 MB), then a new one begins outside the timing, as a player would begin one: the
+// history keeps its memory for the next race. A race that never ended would time the system
+// handing out fresh memory instead (docs/performance.md).
 // One iteration is one key and the pause tick after it. args: players
 void BM_OneMove(benchmark::State& bench) {
   const int players = static_cast<int>(bench.range(0));
@@ -81,20 +84,34 @@ void BM_OneMove(benchmark::State& bench) {
   test::QuietWindow window;
   window.outer = {60000, 32000};
   Race race(state, window);
-  race.NewRace(settings);
   constexpr std::array<int, 4> kRight = {'6', '4', '4', '6'};
   constexpr std::array<int, 4> kLeft = {'4', '6', '6', '4'};
   std::array<const std::array<int, 4>*, kMaxGamers + 1> cycle{};
-  for (int i = 1; i <= players; ++i)
-    cycle[static_cast<std::size_t>(i)] =
-        state.Gamers[static_cast<std::size_t>(i)].CX < state.MW * kStep ? &kRight : &kLeft;
+  const auto begin = [&] {
+    race.NewRace(settings);
+    for (int i = 1; i <= players; ++i)
+      cycle[static_cast<std::size_t>(i)] =
+          state.Gamers[static_cast<std::size_t>(i)].CX < state.MW * kStep ? &kRight : &kLeft;
+  };
+  begin();
+  constexpr std::int64_t kRaceMoves = 100000;
   std::int64_t n = 0;
+  std::int64_t inRace = 0;
   for (auto _ : bench) {
+    if (inRace == kRaceMoves) {
+      bench.PauseTiming();
+      race.EndRace();
+      begin();
+      inRace = 0;
+      bench.ResumeTiming();
+    }
     const auto& keys = *cycle[static_cast<std::size_t>(state.Curg)];
-    race.KeyPress(keys[static_cast<std::size_t>((n++ / players) % 4)]);
+    race.KeyPress(keys[static_cast<std::size_t>((inRace++ / players) % 4)]);
+    ++n;
     race.PauseTick();
   }
   if (!race.Window().open) bench.SkipWithError("the race ended");
+  if (race.Turns().Done() != static_cast<std::size_t>(inRace)) bench.SkipWithError("a turn was not kept");
   bench.counters["moves/s"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsRate);
 }
 

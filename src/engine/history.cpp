@@ -11,8 +11,9 @@ namespace {
 
 int CountOf(const RaceState& s) { return std::clamp<int>(s.GamerCount, 0, kMaxGamers); }
 
-Gamer& At(RaceState& s, int i) { return s.Gamers.at(static_cast<std::size_t>(i)); }
-const Gamer& At(const RaceState& s, int i) { return s.Gamers.at(static_cast<std::size_t>(i)); }
+// Every caller passes a slot of the race (1 to the count held to kMaxGamers) or 0.
+Gamer& At(RaceState& s, int i) { return s.Gamers[static_cast<std::size_t>(i)]; }
+const Gamer& At(const RaceState& s, int i) { return s.Gamers[static_cast<std::size_t>(i)]; }
 
 }  // namespace
 
@@ -73,7 +74,6 @@ bool MoverTurn(const RaceState& s, int mover, int curg, int key, int pushX, int 
     return false;
   t = Turn{};
   t.curg = static_cast<std::uint8_t>((curg < 1 || curg > count) ? 1 : curg);
-  t.aliveBefore = AliveMask(s);
   const Gamer& g = At(s, mover);
   t.player = static_cast<std::uint8_t>(mover);
   t.key = static_cast<std::uint8_t>(key);
@@ -87,20 +87,20 @@ bool MoverTurn(const RaceState& s, int mover, int curg, int key, int pushX, int 
                                      KeyNVY(key), pushX * kStep, pushY * kStep);
   t.nvx = m.cvx;
   t.nvy = m.cvy;
-  if (m.off) {
-    t.nx = g.CX;
-    t.ny = g.CY;
-    t.knockedOut = static_cast<std::uint8_t>(1u << (mover - 1));
-    return true;
-  }
-  t.nx = static_cast<std::int32_t>(m.x);  // on the board: within 16-bit sizes times a step
-  t.ny = static_cast<std::int32_t>(m.y);
+  // On the board the landing point is within 16-bit sizes times a step; off it the mover stays.
+  t.nx = m.off ? g.CX : static_cast<std::int32_t>(m.x);
+  t.ny = m.off ? g.CY : static_cast<std::int32_t>(m.y);
+  // Who is in the race, and whom the mover lands on, in one walk.
+  unsigned alive = 0;
   unsigned out = 0;
   for (int i = 1; i <= count; ++i) {
     const Gamer& v = At(s, i);
-    if (i != mover && v.Alive && v.CX == t.nx && v.CY == t.ny) out |= 1u << (i - 1);
+    if (!v.Alive) continue;
+    alive |= 1u << (i - 1);
+    if (v.CX == t.nx && v.CY == t.ny && i != mover) out |= 1u << (i - 1);
   }
-  t.knockedOut = static_cast<std::uint8_t>(out);
+  t.aliveBefore = static_cast<std::uint8_t>(alive);
+  t.knockedOut = static_cast<std::uint8_t>(m.off ? 1u << (mover - 1) : out);
   return true;
 }
 

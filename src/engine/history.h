@@ -62,7 +62,7 @@ class History {
   }
   // A new turn: the turns taken back are gone.
   void Record(const Turn& turn) {
-    turns_.resize(done_);
+    if (done_ != turns_.size()) turns_.resize(done_);
     turns_.push_back(turn);
     done_ = turns_.size();
   }

@@ -34,6 +34,7 @@ void Race::HandleKey(int code) {
     return;
   } else if (code == kKeySpace) {
     if (!s_.Placed) return;
+    code = kKeyFive;  // keeps the velocity, as 5 does
   } else if (code == kKeyEsc) {
     if (s_.Placed) AskToEnd();
     return;
@@ -56,14 +57,14 @@ void Race::HandleKey(int code) {
   paint::KeyCircle(ops_, cur.CX, cur.CY, PlayerInk(s_.Curg));
   w_.Mig = true;
 
-  if (Life() == 0) {
+  if (AliveMask(s_) == 0) {
     ops_.Message(std::string(Tr(texts::kAllDead)), Icon::None);
     EndRace();
     return;
   }
   if (!cur.Alive) s_.Curg = static_cast<std::int16_t>(NextAlive(s_.Curg));
   pending_ = pending;
-  SelTarget(s_.Curg, kStep * h, -kStep * v);
+  MoveBy(s_.Curg, code - kKeyOne + 1);
   pending_.valid = false;
 }
 

@@ -11,30 +11,6 @@
 
 namespace shm {
 
-std::int32_t Saturate32(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
-
-MoveOutcome MoveWithPush(std::int16_t MW, std::int16_t MH, std::int32_t cx, std::int32_t cy,
-                         std::int32_t cvx, std::int32_t cvy, int nvx, int nvy, int pushX,
-                         int pushY) {
-  MoveOutcome m;
-  m.x = std::int64_t{cx} + cvx + nvx + pushX;
-  m.y = std::int64_t{cy} + cvy + nvy + pushY;
-  m.pushX = pushX;
-  m.pushY = pushY;
-  m.cvx = pushX != 0 ? Saturate32(std::int64_t{cvx} + pushX) : cvx;
-  m.cvy = pushY != 0 ? Saturate32(std::int64_t{cvy} + pushY) : cvy;
-  m.off = !OnBoard(MW, MH, m.x, m.y);
-  if (!m.off) {
-    // On the board the new velocity is the whole displacement, push included.
-    m.cvx = Saturate32(std::int64_t{m.cvx} + nvx);
-    m.cvy = Saturate32(std::int64_t{m.cvy} + nvy);
-  }
-  return m;
-}
-
 MoveOutcome ResolveMove(const MoveRules& rules, std::int32_t cx, std::int32_t cy,
                         std::int32_t cvx, std::int32_t cvy, int nvx, int nvy) {
   int pushX = 0;
@@ -51,10 +27,13 @@ void Race::SelTarget(int Num, int NVX, int NVY) {
   // Only a key's vector is a move: the vectors the keys give are the only ones the rules know.
   const int code = (NVX % kStep == 0 && NVY % kStep == 0) ? KeyCodeOf(NVX / kStep, -NVY / kStep) : -1;
   if (code < 0) return;
-  const int key = code - kKeyOne + 1;
+  MoveBy(Num, code - kKeyOne + 1);
+}
+
+void Race::MoveBy(int Num, int key) {
   int pushX = 0;
   int pushY = 0;
-  FieldPushOf(s_, Rules(), Num, key, pushX, pushY);
+  if (s_.MagnitOn) FieldPushOf(s_, Rules(), Num, key, pushX, pushY);
   Turn t;
   if (!MoverTurn(s_, Num, pending_.valid ? pending_.curg : Num, key, pushX, pushY, t)) return;
   PlayTurn(t);

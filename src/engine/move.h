@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "race_state.h"
 #include "window_ops.h"
@@ -33,11 +35,6 @@ struct MoveOutcome {
 MoveOutcome ResolveMove(const MoveRules& rules, std::int32_t cx, std::int32_t cy,
                         std::int32_t cvx, std::int32_t cvy, int nvx, int nvy);
 
-// The same rule with the field's push already known (twips, -300, 0 or 300 on each axis): what a
-// recorded turn plays again, whatever field the board has now.
-MoveOutcome MoveWithPush(std::int16_t MW, std::int16_t MH, std::int32_t cx, std::int32_t cy,
-                         std::int32_t cvx, std::int32_t cvy, int nvx, int nvy, int pushX,
-                         int pushY);
 
 // The field's test and push of a landing point: the push along one axis, 0 when none.
 void FieldPush(const MoveRules& rules, std::int64_t x, std::int64_t y, int& pushX, int& pushY);
@@ -47,6 +44,30 @@ inline bool OnBoard(std::int16_t MW, std::int16_t MH, std::int64_t x, std::int64
   return x >= 0 && y >= 0 && x <= std::int64_t{MW} * kStep && y <= std::int64_t{MH} * kStep;
 }
 
-std::int32_t Saturate32(std::int64_t v);
+inline std::int32_t Saturate32(std::int64_t v) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+// The same rule with the field's push already known (twips, -300, 0 or 300 on each axis): what a
+// recorded turn plays again, whatever field the board has now.
+inline MoveOutcome MoveWithPush(std::int16_t MW, std::int16_t MH, std::int32_t cx,
+                                std::int32_t cy, std::int32_t cvx, std::int32_t cvy, int nvx,
+                                int nvy, int pushX, int pushY) {
+  MoveOutcome m;
+  m.x = std::int64_t{cx} + cvx + nvx + pushX;
+  m.y = std::int64_t{cy} + cvy + nvy + pushY;
+  m.pushX = pushX;
+  m.pushY = pushY;
+  m.cvx = pushX != 0 ? Saturate32(std::int64_t{cvx} + pushX) : cvx;
+  m.cvy = pushY != 0 ? Saturate32(std::int64_t{cvy} + pushY) : cvy;
+  m.off = !OnBoard(MW, MH, m.x, m.y);
+  if (!m.off) {
+    // On the board the new velocity is the whole displacement, push included.
+    m.cvx = Saturate32(std::int64_t{m.cvx} + nvx);
+    m.cvy = Saturate32(std::int64_t{m.cvy} + nvy);
+  }
+  return m;
+}
 
 }  // namespace shm

@@ -23,6 +23,8 @@ void Race::ManualPos(int /*N*/, int NVX, int NVY) {
 
 void Race::PlaceAt(std::int64_t x, std::int64_t y, bool confirm) {
   if (!w_.open || s_.Locked || s_.Placed || ComputersTurn()) return;
+  // Nodes only: the cursor never stands between them.
+  if (x % kStep != 0 || y % kStep != 0) return;
   // Key 5 first: it stops what a key stops and leaves the cursor where it is.
   KeyPress(kKeyFive);
   const std::int64_t dx = x - w_.CursorNodeX();

@@ -94,7 +94,8 @@ class Race {
   void SetPos();
   // A click on the node (x, y) while players are placed by hand: the cursor goes there as the
   // keys would take it (step rules and edge message included); `confirm` (a double click)
-  // then places the player there as Enter does. Ignored while the computer places its player.
+  // then places the player there as Enter does. Ignored between nodes and while the computer
+  // places its player.
   void PlaceAt(std::int64_t x, std::int64_t y, bool confirm);
 
   // Remarks.
@@ -203,6 +204,7 @@ class Race {
   std::string commentary_;
 
   // The history.
+  void MoveBy(int Num, int key);  // SelTarget with the digit 1 to 9 that gives the vector
   void PlayTurn(Turn t);  // records, applies and draws a turn, then passes the turn on
   void DrawTurn(const RaceState& before, Turn& t);  // the move's drawing, its mark taken first
   // Grid (unless just drawn), start dots and the trails of the turns played.

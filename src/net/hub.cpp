@@ -251,8 +251,6 @@ void Room::Place(int seat, int slot, std::int64_t x, std::int64_t y, bool confir
   if (slot < 1 || slot > static_cast<int>(slots_.size()) || slot > state_.GamerCount) return;
   if (slots_[static_cast<std::size_t>(slot - 1)].seat != seat) return;
   if (race_.Mover() != slot || race_.ComputersTurn() || !race_.Window().cursorVisible) return;
-  // Nodes only: the cursor never stands between them.
-  if (x % kStep != 0 || y % kStep != 0) return;
   race_.PlaceAt(x, y, confirm);
   AfterEvent();
   moveVersion_ = fileVersion_;

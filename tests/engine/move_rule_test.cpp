@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/keys.h"
+#include "engine/history.h"
 #include "engine/move.h"
 
 namespace shm::test {
@@ -84,6 +85,67 @@ TEST(Rule, ExtremeValuesSaturate) {
   EXPECT_TRUE(m.off);
   EXPECT_EQ(m.x, std::int64_t{INT32_MAX} * 2 + 300);
 }
+
+
+// A turn worked out once for the race to record, apply, draw and send: the rule above, plus who
+// was in the race and whom the move knocks out. Three players on a board of 10 x 10; the mover
+// is player 1 at (900, 900) at rest unless the row says otherwise.
+struct TurnCase {
+  const char* name;
+  int digit, pushX, pushY;
+  std::int32_t vx;                 // player 1's velocity along x
+  std::int32_t p2x, p2y;           // player 2's node
+  bool p3Alive;                    // player 3 stands on (1200, 900)
+  std::int32_t nx, ny, nvx, nvy;
+  std::uint8_t aliveBefore, knockedOut;
+};
+
+class MoverTurnRule : public ::testing::TestWithParam<TurnCase> {};
+
+TEST_P(MoverTurnRule, SaysWhereTheMoverGoesAndWhoLeaves) {
+  const TurnCase& c = GetParam();
+  RaceState s;
+  s.GamerCount = 3;
+  s.MW = 10;
+  s.MH = 10;
+  s.Curg = 1;
+  s.Gamers[1] = {900, 900, "P1", c.vx, 0, true, 0};
+  s.Gamers[2] = {c.p2x, c.p2y, "P2", 0, 0, true, 0};
+  s.Gamers[3] = {1200, 900, "P3", 0, 0, c.p3Alive, 0};
+  Turn t;
+  ASSERT_TRUE(MoverTurn(s, 1, 1, c.digit, c.pushX, c.pushY, t));
+  EXPECT_EQ(t.x, 900);
+  EXPECT_EQ(t.vx, c.vx);
+  EXPECT_EQ(t.nx, c.nx);
+  EXPECT_EQ(t.ny, c.ny);
+  EXPECT_EQ(t.nvx, c.nvx);
+  EXPECT_EQ(t.nvy, c.nvy);
+  EXPECT_EQ(t.aliveBefore, c.aliveBefore);
+  EXPECT_EQ(t.knockedOut, c.knockedOut);
+  EXPECT_EQ(t.Crashed(), (c.knockedOut & 1u) != 0);
+  // Taken back, the turn leaves the state as it was.
+  RaceState after = s;
+  ApplyTurn(after, t);
+  TakeBack(after, t);
+  EXPECT_EQ(after.Gamers[1].CX, 900);
+  EXPECT_EQ(after.Gamers[2].Alive, true);
+  EXPECT_EQ(after.Gamers[3].Alive, c.p3Alive);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Board10x10, MoverTurnRule,
+    ::testing::Values(
+        TurnCase{"to_an_empty_node", 8, 0, 0, 0, 0, 0, true, 900, 600, 0, -300, 0b111, 0},
+        TurnCase{"onto_player_3", 6, 0, 0, 0, 0, 0, true, 1200, 900, 300, 0, 0b111, 0b100},
+        TurnCase{"onto_the_node_of_a_player_who_left", 6, 0, 0, 0, 0, 0, false, 1200, 900, 300, 0,
+                 0b011, 0},
+        TurnCase{"pushed_onto_player_2", 5, 0, 1, 0, 900, 1200, true, 900, 1200, 0, 300, 0b111,
+                 0b010},
+        TurnCase{"off_the_right_edge", 6, 0, 0, 2400, 0, 0, true, 900, 900, 2400, 0, 0b111, 0b001},
+        TurnCase{"off_the_edge_keeps_only_the_push", 6, 0, -1, 2400, 0, 0, true, 900, 900, 2400,
+                 -300, 0b111, 0b001},
+        TurnCase{"onto_the_far_border", 6, 0, 0, 1500, 0, 0, true, 2700, 900, 1800, 0, 0b111, 0}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace shm::test

@@ -1,6 +1,9 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include "engine/keys.h"
 #include "recording_window.h"
 
 namespace shm::test {
@@ -177,6 +180,71 @@ TEST(Placement, LoadingARaceMeanwhileHidesTheCursor) {
   f.race.FLoad();
   EXPECT_EQ(f.window.Only({"cursorvisible"}), std::vector<std::string>{"cursorvisible(0)"});
   EXPECT_FALSE(f.race.Window().cursorVisible);
+}
+
+
+// A click on the board while players are placed by hand, as the race window and a network room
+// hand it to the rules: the cursor goes to the node as the keys would take it, a double click
+// places the player there. Board 22 x 19, the cursor on node (0, 0).
+struct ClickCase {
+  const char* name;
+  std::int64_t x, y;
+  bool twice;
+  std::int64_t cursorX, cursorY;  // the cursor's node after the click
+  bool placed;                    // player 1 stands on the cursor's node, player 2 is next
+  bool edgeMessage;
+};
+
+class PlacementClick : public ::testing::TestWithParam<ClickCase> {};
+
+TEST_P(PlacementClick, MovesTheCursorAsTheKeysWould) {
+  const ClickCase& c = GetParam();
+  Fixture f;
+  StartPlacement(f);
+  f.window.Clear();
+  f.race.PlaceAt(c.x, c.y, c.twice);
+  EXPECT_EQ(f.race.Window().CursorNodeX(), c.cursorX);
+  EXPECT_EQ(f.race.Window().CursorNodeY(), c.cursorY);
+  EXPECT_EQ(f.state.Gamers[1].CX, c.placed ? c.cursorX : -1);
+  EXPECT_EQ(f.state.Gamers[1].CY, c.placed ? c.cursorY : -1);
+  EXPECT_EQ(f.state.Curg, c.placed ? 2 : 1);
+  const std::vector<std::string> messages = f.window.Messages();
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), "Однако, за границу нельзя вылезать!"),
+            c.edgeMessage ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Board22x19, PlacementClick,
+    ::testing::Values(
+        ClickCase{"on_the_cursor", 0, 0, false, 0, 0, false, false},
+        ClickCase{"two_nodes_right", 600, 0, false, 600, 0, false, false},
+        ClickCase{"far_corner", 22 * 300, 19 * 300, false, 22 * 300, 19 * 300, false, false},
+        ClickCase{"double_click_places", 600, 900, true, 600, 900, true, false},
+        ClickCase{"double_click_on_the_cursor_places", 0, 0, true, 0, 0, true, false},
+        ClickCase{"beyond_the_right_edge", 23 * 300, 0, false, 0, 0, false, true},
+        ClickCase{"double_click_beyond_the_edge", 0, 20 * 300, true, 0, 0, false, true},
+        ClickCase{"between_nodes", 450, 300, true, 0, 0, false, false}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(Placement, ClickWhileTheComputerPlacesIsIgnored) {
+  Fixture f;
+  NewRaceSettings s;
+  s.gamerCount = 2;
+  s.manual = true;
+  s.magnitOn = false;
+  s.computer = {1, 0};
+  struct Fixed final : KeyAdvisor {
+    int ChooseKey(const Race&, int) override { return kKeyFive; }
+    void DangerMarks(const Race&, int, std::vector<NodeMark>&) override {}
+  } advisor;
+  f.race.SetAdvisor(&advisor);
+  f.race.NewRace(s);
+  ASSERT_TRUE(f.race.ComputersTurn());
+  f.window.Clear();
+  f.race.PlaceAt(600, 0, true);
+  EXPECT_EQ(f.race.Window().CursorNodeX(), 0);
+  EXPECT_EQ(f.state.Gamers[1].CX, -1);
+  EXPECT_TRUE(f.window.calls.empty());
 }
 
 }  // namespace
