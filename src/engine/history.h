@@ -30,11 +30,12 @@ struct Turn {
   std::uint8_t knockedOut = 0;
   std::int8_t pushX = 0;      // the field's push in grid steps: -1, 0 or 1
   std::int8_t pushY = 0;
-  std::uint8_t flags = 0;     // kMigBefore
+  std::uint8_t flags = 0;     // kMigBefore, kBlinkBefore
   std::uint8_t remark = 0;    // the remark (1 to 8) shown when the turn began, 0 when unknown
   std::uint8_t spare = 0;
 
   static constexpr std::uint8_t kMigBefore = 1;  // the blink's phase when the key came
+  static constexpr std::uint8_t kBlinkBefore = 2;  // a blink's circle showed when the key came
 
   bool Crashed() const { return player >= 1 && (knockedOut >> (player - 1) & 1u) != 0; }
   // Where the mover's line ends: the landing point, off the board after a crash.

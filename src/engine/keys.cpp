@@ -52,9 +52,10 @@ void Race::HandleKey(int code) {
   }
 
   // The move's drawing begins here: an undo takes the picture back to this place.
-  const PendingTurn pending{true, ops_.MoveMark(), s_.Curg, w_.Mig};
+  const PendingTurn pending{true, ops_.MoveMark(), s_.Curg, w_.Mig, board_.blink.shown};
   Gamer& cur = G(s_.Curg);
   paint::KeyCircle(ops_, cur.CX, cur.CY, PlayerInk(s_.Curg));
+  board_.blink = {true, s_.Curg, cur.CX, cur.CY, false};
   w_.Mig = true;
 
   if (AliveMask(s_) == 0) {

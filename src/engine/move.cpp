@@ -41,12 +41,14 @@ void Race::MoveBy(int Num, int key) {
 
 // A turn computed once (MoverTurn) is recorded, applied, drawn and told from that one result.
 void Race::PlayTurn(Turn t) {
-  if (!pending_.valid) pending_ = {true, ops_.MoveMark(), t.curg, w_.Mig};
+  if (!pending_.valid) pending_ = {true, ops_.MoveMark(), t.curg, w_.Mig, board_.blink.shown};
   t.mark = pending_.mark;
-  t.flags = pending_.mig ? Turn::kMigBefore : 0;
+  t.flags = static_cast<std::uint8_t>((pending_.mig ? Turn::kMigBefore : 0) |
+                                      (pending_.blink ? Turn::kBlinkBefore : 0));
   t.remark = static_cast<std::uint8_t>(remark_);
   history_.Record(t);
   pending_.valid = false;
+  BoardTurn(history_.Done() - 1, s_);
 
   const int Num = t.player;
   Gamer& P = G(Num);

@@ -74,4 +74,57 @@ void StartDots(Canvas& c, const RaceState& start) {
   }
 }
 
+namespace {
+
+// The state a run of turns begins from, as much of it as its drawing needs.
+RaceState StateOf(const Board& b, const Board::Layer& l) {
+  RaceState s;
+  s.GamerCount = std::clamp<std::int16_t>(l.count, 0, kMaxGamers);
+  s.Curg = l.curg;
+  s.MW = b.columns;
+  s.MH = b.rows;
+  for (int i = 1; i <= kMaxGamers; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    s.GamerColor[k] = b.colours[k];
+    Gamer& g = s.Gamers[k];
+    g.CX = l.at[k].x;
+    g.CY = l.at[k].y;
+    g.CVX = l.at[k].vx;
+    g.CVY = l.at[k].vy;
+    g.Alive = l.at[k].alive;
+  }
+  return s;
+}
+
+}  // namespace
+
+void Picture(Canvas& c, const Board& board, const std::vector<Turn>& turns) {
+  Grid(c, board.columns, board.rows);
+  c.SetFillStyle(FillStyle::Solid);
+  for (const Board::Layer& l : board.layers) {
+    RaceState s = StateOf(board, l);
+    if (l.kind == Board::Layer::Kind::Dots) {
+      for (int i = 1; i <= kMaxGamers; ++i)
+        if ((l.dots >> (i - 1) & 1u) != 0)
+          Dot(c, l.at[static_cast<std::size_t>(i)].x, l.at[static_cast<std::size_t>(i)].y,
+              PlayerInk(s, i));
+      continue;
+    }
+    const std::size_t last = std::min(l.last, turns.size());
+    for (std::size_t j = l.first; j < last; ++j) {
+      TurnOn(c, s, turns[j]);
+      ApplyTurn(s, turns[j]);
+    }
+  }
+  if (board.blink.shown) {
+    RaceState s;
+    for (int i = 1; i <= kMaxGamers; ++i)
+      s.GamerColor[static_cast<std::size_t>(i)] = board.colours[static_cast<std::size_t>(i)];
+    Gamer& g = s.Gamers[static_cast<std::size_t>(std::clamp(board.blink.player, 1, kMaxGamers))];
+    g.CX = board.blink.x;
+    g.CY = board.blink.y;
+    Blink(c, s, board.blink.player, board.blink.lit);
+  }
+}
+
 }  // namespace shm::paint

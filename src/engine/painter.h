@@ -6,6 +6,7 @@
 
 #include "history.h"
 #include "race_state.h"
+#include "board.h"
 #include "canvas.h"
 
 namespace shm {
@@ -34,6 +35,9 @@ void TurnOn(Canvas& c, const RaceState& before, const Turn& t);
 void Blink(Canvas& c, const RaceState& s, int player, bool lit);
 // The dots of the players alive in `start`, as a race begins or its trails are drawn again.
 void StartDots(Canvas& c, const RaceState& start);
+// The whole picture of a board, from a clean grid: the same picture the race drew step by step.
+// `turns` is the race's history, whose turns the board's runs name.
+void Picture(Canvas& c, const Board& board, const std::vector<Turn>& turns);
 
 }  // namespace paint
 }  // namespace shm

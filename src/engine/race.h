@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "board.h"
 #include "computer.h"
 #include "history.h"
 #include "move.h"
@@ -69,6 +70,8 @@ class Race {
   RaceState& State() { return s_; }
   const RaceState& State() const { return s_; }
   const RaceWindowModel& Window() const { return w_; }
+  // The board as it is now: what the picture shows and the overlays above it.
+  const Board& CurrentBoard() const;
   // The board and the field as a move sees them now.
   MoveRules Rules() const;
 
@@ -180,6 +183,11 @@ class Race {
   bool pauseDue_ = false;  // the turn change fell due meanwhile
   std::vector<NodeMark> marks_;
   int targPlayer_ = 1;  // whose target frame shows
+  mutable Board board_;  // the overlays are filled in when it is asked for
+  // Player i's dot drawn over the picture where it stands in `s`, after `done` turns.
+  void BoardDot(const RaceState& s, int i, std::size_t done);
+  // Turn `index` of the history drawn over the picture, played from `before`.
+  void BoardTurn(std::size_t index, const RaceState& before);
 
   // Texts kept between calls: the survivors and the caption change only when somebody leaves
   // or joins the race, so they are rebuilt only then; the others reuse their strings.
@@ -227,6 +235,7 @@ class Race {
     std::uint32_t mark = 0;
     int curg = 0;
     bool mig = false;
+    bool blink = false;  // the blink's circle showed when the key came
   } pending_;
   int remark_ = 0;  // the remark shown when the current turn began
 };

@@ -81,7 +81,24 @@ bool Race::Undo() {
   const Turn& t = history_.Turns()[k];
   w_.Mig = (t.flags & Turn::kMigBefore) != 0;
   remark_ = t.remark;
-  if (k < marksFrom_ || !ops_.BackToMark(t.mark)) RedrawBoard();
+  if (k < marksFrom_ || !ops_.BackToMark(t.mark)) {
+    RedrawBoard();
+  } else {
+    // The picture is back where turn k's key began: its runs end before it, and the blink's
+    // circle that showed then shows again.
+    while (!board_.layers.empty()) {
+      Board::Layer& l = board_.layers.back();
+      if (l.kind == Board::Layer::Kind::Dots ? l.first <= k : l.first < k) {
+        if (l.kind == Board::Layer::Kind::Turns) l.last = std::min(l.last, k);
+        break;
+      }
+      board_.layers.pop_back();
+    }
+    const int curg = std::clamp<int>(t.curg, 1, std::clamp<int>(s_.GamerCount, 1, kMaxGamers));
+    const Gamer& c = G(curg);
+    board_.blink = {(t.flags & Turn::kBlinkBefore) != 0, curg, c.CX, c.CY,
+                    (t.flags & Turn::kMigBefore) == 0};
+  }
   ResumeTurn();
   return true;
 }
@@ -106,6 +123,7 @@ bool Race::Redo() {
 void Race::DrawTurn(const RaceState& before, Turn& t) {
   t.mark = ops_.MoveMark();
   paint::TurnOn(ops_, before, t);
+  BoardTurn(static_cast<std::size_t>(&t - history_.Turns().data()), before);
 }
 
 void Race::RedrawBoard(bool gridDrawn) {
@@ -114,6 +132,8 @@ void Race::RedrawBoard(bool gridDrawn) {
   const std::size_t done = history_.Done();
   RaceState s = StartOf(s_, turns, done);
   paint::StartDots(ops_, s);
+  for (int i = 1; i <= std::clamp<int>(s.GamerCount, 0, kMaxGamers); ++i)
+    if (s.Gamers[static_cast<std::size_t>(i)].Alive) BoardDot(s, i, 0);
   for (std::size_t j = 0; j < done; ++j) {
     DrawTurn(s, turns[j]);
     ApplyTurn(s, turns[j]);

@@ -14,6 +14,12 @@ namespace shm {
 void Race::Setka() {
   paint::Grid(ops_, s_.MW, s_.MH);
   marksFrom_ = history_.Turns().size();  // the marks of the moves point into the old picture
+  board_.columns = s_.MW;
+  board_.rows = s_.MH;
+  for (int i = 1; i <= kMaxGamers; ++i)
+    board_.colours[static_cast<std::size_t>(i)] = s_.GamerColor[static_cast<std::size_t>(i)];
+  board_.layers.clear();
+  board_.blink.shown = false;
   if (s_.MagnitOn) {
     FieldRect& f = w_.field;
     f.visible = true;
@@ -27,6 +33,7 @@ void Race::GamerStart(int Num) {
   const Gamer& g = G(Num);
   if (!g.Alive) return;
   paint::Dot(ops_, g.CX, g.CY, PlayerInk(Num));
+  BoardDot(s_, Num, history_.Done());
   NormaliseCurg();
   ops_.SetTurnLabel(TurnLabelOf(s_.Curg));
   ShowMesOf(s_.Curg);
@@ -37,9 +44,10 @@ void Race::ShowTarg(int Num) {
   const Gamer& g = G(Num);
   w_.targVisible = true;
   targPlayer_ = Num;
-  ops_.ShowTarg(std::int64_t{g.CX} + g.CVX - kStep, std::int64_t{g.CY} + g.CVY - kStep);
+  board_.target = {true, Num, std::int64_t{g.CX} + g.CVX - kStep, std::int64_t{g.CY} + g.CVY - kStep};
+  ops_.ShowTarg(board_.target.left, board_.target.top);
+  marks_.clear();  // the marks belong to the frame shown
   if (s_.DangerOn && advisor_ != nullptr) {
-    marks_.clear();
     advisor_->DangerMarks(*this, Num, marks_);
     for (const NodeMark& m : marks_) ops_.ShowMark(m.x, m.y, m.kind);
   }
@@ -81,6 +89,7 @@ void Race::BlinkTick() {
   NormaliseCurg();
   // Mig set: the dot is lit now (its own colour in a red rim), and goes white next.
   paint::Blink(ops_, s_, s_.Curg, w_.Mig);
+  board_.blink = {true, s_.Curg, G(s_.Curg).CX, G(s_.Curg).CY, w_.Mig};
   w_.Mig = !w_.Mig;
 }
 
@@ -250,6 +259,56 @@ void Race::Closing() {
   }
   ops_.SetBusy(false);
   ops_.ShowOptions(true);
+}
+
+// ---------------------------------------------------------------- the board as it is
+
+void Race::BoardDot(const RaceState& s, int i, std::size_t done) {
+  if (i < 1 || i > kMaxGamers) return;
+  const unsigned bit = 1u << (i - 1);
+  std::vector<Board::Layer>& layers = board_.layers;
+  // Dots drawn one after another make one layer, unless a player's dot comes again.
+  if (layers.empty() || layers.back().kind != Board::Layer::Kind::Dots ||
+      (layers.back().dots & bit) != 0 || layers.back().first != done) {
+    Board::Layer& l = layers.emplace_back();
+    l.kind = Board::Layer::Kind::Dots;
+    l.first = done;
+    l.last = done;
+  }
+  Board::Layer& l = layers.back();
+  const Gamer& g = s.Gamers[static_cast<std::size_t>(i)];
+  l.dots = static_cast<std::uint8_t>(l.dots | bit);
+  l.count = s.GamerCount;
+  l.at[static_cast<std::size_t>(i)] = {g.CX, g.CY, g.CVX, g.CVY, g.Alive};
+}
+
+void Race::BoardTurn(std::size_t index, const RaceState& before) {
+  board_.blink.shown = false;  // the key's circle covers it
+  std::vector<Board::Layer>& layers = board_.layers;
+  if (!layers.empty() && layers.back().kind == Board::Layer::Kind::Turns &&
+      layers.back().last == index) {
+    ++layers.back().last;
+    return;
+  }
+  Board::Layer& l = layers.emplace_back();
+  l.kind = Board::Layer::Kind::Turns;
+  l.first = index;
+  l.last = index + 1;
+  l.count = before.GamerCount;
+  l.curg = before.Curg;
+  for (int i = 1; i <= kMaxGamers; ++i) {
+    const Gamer& g = before.Gamers[static_cast<std::size_t>(i)];
+    l.at[static_cast<std::size_t>(i)] = {g.CX, g.CY, g.CVX, g.CVY, g.Alive};
+  }
+}
+
+const Board& Race::CurrentBoard() const {
+  board_.field = w_.field;
+  board_.target.visible = w_.open && w_.targVisible;
+  board_.marks.clear();
+  if (board_.target.visible) board_.marks = marks_;
+  board_.cursor = {w_.open && w_.cursorVisible, w_.cursorLeft, w_.cursorTop};
+  return board_;
 }
 
 }  // namespace shm

@@ -103,7 +103,9 @@ class RaceUndoTest : public QObject {
     for (int k = 0; k < moves && game.race.Window().open; ++k) {
       for (unsigned b = rng() % 4; b > 0; --b) Fire(w->TargTimer());
       at.push_back(ShownOf(game));
+      ExpectBoardPicture(game, "before a key");
       QTest::keyClick(w, static_cast<Qt::Key>(Qt::Key_0 + SafeDigit(game, rng)));
+      ExpectBoardPicture(game, "after a key");
       QVERIFY(Fire(w->Pause()));
     }
     QVERIFY(game.race.Window().open);
@@ -111,6 +113,7 @@ class RaceUndoTest : public QObject {
     for (int u = 1; u <= undos; ++u) {
       QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);
       ExpectSame(ShownOf(game), at[static_cast<std::size_t>(moves - u)], moves - u);
+      ExpectBoardPicture(game, "after an undo");
     }
     for (int r = 1; r <= undos; ++r) {
       if (r % 2 == 1)
@@ -119,7 +122,20 @@ class RaceUndoTest : public QObject {
         QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
       const Shown now = ShownOf(game);
       QCOMPARE(now.state, at[static_cast<std::size_t>(moves - undos + r)].state);
+      ExpectBoardPicture(game, "after a redo");
     }
+    // Cleared trails, then the blink and more moves over them.
+    auto* clear = w->findChild<QAction*>(QStringLiteral("mnuItemClear"));
+    QVERIFY(clear != nullptr);
+    clear->trigger();
+    ExpectBoardPicture(game, "after the trails were cleared");
+    for (int k = 0; k < 3 && game.race.Window().open; ++k) {
+      Fire(w->TargTimer());
+      ExpectBoardPicture(game, "after a blink over cleared trails");
+      QTest::keyClick(w, static_cast<Qt::Key>(Qt::Key_0 + SafeDigit(game, rng)));
+      QVERIFY(Fire(w->Pause()));
+    }
+    ExpectBoardPicture(game, "after moves over cleared trails");
   }
 
   // The menu entries do what the shortcuts do; a new key drops what could be redone.
@@ -146,6 +162,30 @@ class RaceUndoTest : public QObject {
     QCOMPARE(game.race.Turns().Turns().size(), std::size_t{1});
     QCOMPARE(int(game.race.Turns().Turns().back().key), 6);
     QVERIFY(!game.race.CanRedo());
+  }
+
+  // Players placed by hand: every dot placed, then the race's first moves.
+  void boardOfPlacedPlayers() {
+    Game game;
+    NewRaceSettings settings = Settings(3);
+    settings.manual = true;
+    settings.magnitOn = false;
+    QVERIFY(game.race.NewRace(settings).started);
+    frmMain* w = game.Window();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    for (const Qt::Key step : {Qt::Key_6, Qt::Key_2, Qt::Key_3}) {
+      QTest::keyClick(w, step);
+      QTest::keyClick(w, step);
+      QTest::keyClick(w, Qt::Key_Return);
+      ExpectBoardPicture(game, "after a player was placed");
+    }
+    QVERIFY(game.state.Placed);
+    for (int k = 0; k < 4; ++k) {
+      Fire(w->TargTimer());
+      QTest::keyClick(w, Qt::Key_5);
+      QVERIFY(Fire(w->Pause()));
+      ExpectBoardPicture(game, "after a move");
+    }
   }
 
   // A race whose undo is off (a race over the network) takes nothing back.

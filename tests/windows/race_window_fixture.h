@@ -18,6 +18,7 @@
 #include <QtTest>
 #include <optional>
 
+#include "engine/painter.h"
 #include "engine/race.h"
 #include "players/computer_players.h"
 #include "engine/texts.h"
@@ -87,6 +88,38 @@ struct Game {
     g.CVY = vy;
   }
 };
+
+// The board the race publishes, painted whole on a fresh view of the window's size.
+class ViewCanvas final : public Canvas {
+ public:
+  explicit ViewCanvas(BoardView& view) : view_(view) {}
+  void ClearPicture() override { view_.ClearPicture(); }
+  void Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, Ink ink) override {
+    view_.Line(x1, y1, x2, y2, ink);
+  }
+  void SetFillStyle(FillStyle style) override { view_.SetFillStyle(style); }
+  void SetFillColor(Ink ink) override { view_.SetFillColor(ink); }
+  void Circle(std::int64_t x, std::int64_t y, int radius, Ink outline, CircleKind kind) override {
+    view_.Circle(x, y, radius, outline, kind);
+  }
+
+ private:
+  BoardView& view_;
+};
+
+inline QImage BoardPicture(const Game& g) {
+  BoardView view;
+  view.ResetPicture(g.Board()->Picture().size() / g.Board()->Picture().devicePixelRatio());
+  ViewCanvas canvas(view);
+  paint::Picture(canvas, g.race.CurrentBoard(), g.race.Turns().Turns());
+  return view.Picture().convertToFormat(QImage::Format_RGB32);
+}
+
+// The picture the window drew move by move is the picture of the board the race publishes.
+inline void ExpectBoardPicture(const Game& g, const char* when) {
+  QVERIFY2(BoardPicture(g) == g.Picture(), when);
+}
+
 
 const std::array<std::string, 8> kNames = {"Зяблик", "Пончик", "Третий", "Четвёртый",
                                            "Пятый",  "Шестой", "Седьмой", "Восьмой"};

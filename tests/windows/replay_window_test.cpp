@@ -110,8 +110,10 @@ class ReplayWindowTest : public QObject {
     }
     Game game;
     LoadRace(game.race, game.host, FilePath(path), LoadOptions{});
+    ExpectBoardPicture(game, "a loaded race");
     for (std::size_t k = w.Turns(); k-- > 0;) {
       QVERIFY(game.race.Undo());
+      ExpectBoardPicture(game, "a loaded race, after an undo");
       const QString shown = game.Window()->Lbl()->text() + QLatin1Char('|') +
                             game.Window()->LblMes()->text() + QLatin1Char('|') +
                             game.Window()->LblPovr()->text();
