@@ -88,17 +88,20 @@ bool MoverTurn(const RaceState& s, int mover, int curg, int key, int pushX, int 
   t.nvx = m.cvx;
   t.nvy = m.cvy;
   // On the board the landing point is within 16-bit sizes times a step; off it the mover stays.
-  t.nx = m.off ? g.CX : static_cast<std::int32_t>(m.x);
-  t.ny = m.off ? g.CY : static_cast<std::int32_t>(m.y);
+  const std::int32_t nx = m.off ? g.CX : static_cast<std::int32_t>(m.x);
+  const std::int32_t ny = m.off ? g.CY : static_cast<std::int32_t>(m.y);
+  t.nx = nx;
+  t.ny = ny;
   // Who is in the race, and whom the mover lands on, in one walk.
   unsigned alive = 0;
   unsigned out = 0;
   for (int i = 1; i <= count; ++i) {
     const Gamer& v = At(s, i);
-    if (!v.Alive) continue;
-    alive |= 1u << (i - 1);
-    if (v.CX == t.nx && v.CY == t.ny && i != mover) out |= 1u << (i - 1);
+    const unsigned bit = v.Alive ? 1u << (i - 1) : 0u;
+    alive |= bit;
+    if (v.CX == nx && v.CY == ny) out |= bit;
   }
+  out &= ~(1u << (mover - 1));
   t.aliveBefore = static_cast<std::uint8_t>(alive);
   t.knockedOut = static_cast<std::uint8_t>(m.off ? 1u << (mover - 1) : out);
   return true;

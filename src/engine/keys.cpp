@@ -58,7 +58,7 @@ void Race::HandleKey(int code) {
   board_.blink = {true, s_.Curg, cur.CX, cur.CY, false};
   w_.Mig = true;
 
-  if (AliveMask(s_) == 0) {
+  if (!cur.Alive && AliveMask(s_) == 0) {
     ops_.Message(std::string(Tr(texts::kAllDead)), Icon::None);
     EndRace();
     return;
