@@ -16,6 +16,8 @@
 #include <cstring>
 #include <iterator>
 #include <random>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <QDir>
@@ -247,6 +249,9 @@ TEST_P(ReadValuesAgree, WithTheRulesKeyByKey) {
       const std::vector<QString> values = ReadValues(path, section, keys);
       ASSERT_EQ(values.size(), keys.size());
       ASSERT_EQ(ReadValuesFrom(file, section, keys), values) << "in memory";
+      for (const qsizetype block : {1, 2, 3, 5})
+        ASSERT_EQ(ReadValuesFrom(file, section, keys, nullptr, block), values)
+            << "in blocks of " << block;
       for (std::size_t i = 0; i < keys.size(); ++i)
         ASSERT_EQ(values[i], ReferenceValue(file, section, keys[i].key))
             << "file " << file.toPercentEncoding().toStdString() << " section "
@@ -305,6 +310,83 @@ TEST(ReadValues, ValuesAcrossEveryBlockBoundary) {
         << "shift " << shift;
   }
 }
+
+// Writes down the lines it wants, each with its number: "3:text".
+class LineRecorder final : public LineWatcher {
+ public:
+  explicit LineRecorder(std::string_view firsts) {
+    for (const char c : firsts) wanted_[static_cast<unsigned char>(c)] = true;
+  }
+  void Start(qint64 bytes) override { size = bytes; }
+  void Piece(const char* bytes, qsizetype n) override {
+    EXPECT_GT(n, 0);
+    line_.append(bytes, static_cast<std::size_t>(n));
+  }
+  void End(std::int64_t number) override {
+    lines.push_back(std::to_string(number) + ":" + line_);
+    line_.clear();
+  }
+
+  qint64 size = -1;
+  std::vector<std::string> lines;
+
+ private:
+  std::string line_;
+};
+
+struct Watched {
+  const char* name;
+  std::string text;
+  const char* firsts;  // the first bytes of the lines wanted
+  std::vector<std::string> lines;
+};
+
+void PrintTo(const Watched& w, std::ostream* out) { *out << w.name; }
+
+class WatchedLines : public ::testing::TestWithParam<Watched> {};
+
+// A watcher gets the lines it wants, whole and numbered as every line end counts (CR LF once),
+// whatever the size of the blocks the file comes in: every block size from one byte to the
+// whole text, so that each byte, the CR and the LF of a pair among them, ends a block in some
+// read. The values read beside it are those read without it.
+TEST_P(WatchedLines, WholeAndNumberedInBlocksOfAnySize) {
+  const Watched& w = GetParam();
+  const QByteArray text(w.text.data(), static_cast<qsizetype>(w.text.size()));
+  const QString section = QStringLiteral("S");
+  TempFolder folder;
+  const QString path = folder.Path("watched.txt");
+  WriteBytes(path, text);
+  // With keys, and without any: then the watcher alone has the file read to its end.
+  for (const KeySet& keys : {KeySet{{QStringLiteral("a")}, {QStringLiteral("b")}}, KeySet{}}) {
+    const std::vector<QString> values = ReadValuesFrom(text, section, keys);
+    for (qsizetype block = 0; block <= text.size() + 1; ++block) {
+      SCOPED_TRACE(std::to_string(keys.Size()) + " keys, block " + std::to_string(block));
+      LineRecorder inMemory(w.firsts);
+      EXPECT_EQ(ReadValuesFrom(text, section, keys, &inMemory, block), values);
+      EXPECT_EQ(inMemory.lines, w.lines);
+      EXPECT_EQ(inMemory.size, text.size());
+      LineRecorder fromFile(w.firsts);
+      EXPECT_EQ(ReadValues(path, section, keys, &fromFile, block), values);
+      EXPECT_EQ(fromFile.lines, w.lines);
+      EXPECT_EQ(fromFile.size, text.size());
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineEnds, WatchedLines,
+    ::testing::Values(
+        Watched{"CrLf", "a=1\r\nb\r\n\r\nab\r\n", "a", {"1:a=1", "4:ab"}},
+        Watched{"CrAlone", "a\rb\r\ra", "a", {"1:a", "4:a"}},
+        Watched{"LfAlone", "\na\n\nb=2\na\n", "ab", {"2:a", "4:b=2", "5:a"}},
+        Watched{"LfThenCr", "a\n\ra\r\n\na\r\r\n\n\r", "a", {"1:a", "3:a", "5:a"}},
+        Watched{"HeaderAndValues", "x\r\n[S]\r\na=1\r\n[T]\r\nb=2", "[b",
+                {"2:[S]", "4:[T]", "5:b=2"}},
+        Watched{"LongLine", "b\r\na" + std::string(70, 'x') + "\r\ny" + std::string(70, 'a') + "\na",
+                "a", {"2:a" + std::string(70, 'x'), "4:a"}},
+        Watched{"NothingWanted", "a\r\nb\r\n", "", {}},
+        Watched{"Empty", "", "a", {}}),
+    ByName());
 
 TEST(ReadValues, FileThatCannotBeOpenedIsAFailureWithItsCause) {
   TempFolder folder;
