@@ -114,7 +114,7 @@ void HistoryReader::Piece(const char* bytes, qsizetype size) {
       head_[static_cast<std::size_t>(headSize_++)] = c;
   }
   if (kind_ == Kind::kKey || kind_ == Kind::kOther) return;
-  for (; i < size && phase_ != Phase::kBad; ++i) Value(bytes[i]);
+  Value(bytes + i, size - i);
 }
 
 HistoryReader::Kind HistoryReader::KeyKind() {
@@ -143,48 +143,47 @@ HistoryReader::Kind HistoryReader::KeyKind() {
   return Kind::kOther;
 }
 
-// One byte of a value of whole numbers separated by single blanks, read as std::from_chars
-// reads each: an optional minus, then digits, within 64 bits.
-void HistoryReader::Value(char c) {
-  const bool digit = c >= '0' && c <= '9';
-  switch (phase_) {
-    case Phase::kBegin:
-      negative_ = c == '-';
-      if (digit || negative_) {
-        magnitude_ = digit ? static_cast<std::uint64_t>(c - '0') : 0;
-        phase_ = digit ? Phase::kDigits : Phase::kSign;
-      } else {
-        phase_ = Phase::kBad;
-      }
-      return;
-    case Phase::kSign:
-      if (digit) magnitude_ = static_cast<std::uint64_t>(c - '0');
-      phase_ = digit ? Phase::kDigits : Phase::kBad;
-      return;
-    case Phase::kDigits:
-      if (digit) {
-        const std::uint64_t most = (std::uint64_t{1} << 63) - (negative_ ? 0 : 1);
-        const auto d = static_cast<std::uint64_t>(c - '0');
-        if (magnitude_ > (most - d) / 10)
-          phase_ = Phase::kBad;  // no number of 64 bits: not even the first is taken
-        else
-          magnitude_ = magnitude_ * 10 + d;
-      } else if (!CloseNumber() || c != ' ' || at_ + 1 >= count_) {
-        phase_ = Phase::kBad;
-      } else {
-        ++at_;
-        phase_ = Phase::kBegin;
-      }
-      return;
-    case Phase::kBad:
-      return;
-  }
-}
-
-bool HistoryReader::CloseNumber() {
-  const auto value = static_cast<std::int64_t>(negative_ ? 0 - magnitude_ : magnitude_);
+// Takes the number just read as the current one of the value: whether it is in its range.
+bool HistoryReader::CloseNumber(bool negative, std::uint64_t magnitude) {
+  const auto value = static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude);
   numbers_[at_] = value;
   return value >= lo_ && value <= hi_;
+}
+
+// Bytes of a value of whole numbers separated by single blanks, each read as std::from_chars
+// reads it: an optional minus, then digits, within 64 bits. The state is held in locals
+// meanwhile: the bytes may alias any member.
+void HistoryReader::Value(const char* p, qsizetype n) {
+  Phase phase = phase_;
+  bool negative = negative_;
+  std::uint64_t magnitude = magnitude_;
+  for (const char* const end = p + n; p < end && phase != Phase::kBad; ++p) {
+    const char c = *p;
+    const auto digit = static_cast<std::uint64_t>(static_cast<unsigned char>(c)) - '0';
+    if (digit <= 9) {
+      if (phase != Phase::kDigits) {
+        magnitude = digit;
+        phase = Phase::kDigits;
+      } else if (magnitude > ((std::uint64_t{1} << 63) - (negative ? 0 : 1) - digit) / 10) {
+        phase = Phase::kBad;  // no number of 64 bits: not even the first is taken
+      } else {
+        magnitude = magnitude * 10 + digit;
+      }
+    } else if (phase == Phase::kBegin && c == '-') {
+      negative = true;
+      phase = Phase::kSign;
+    } else if (phase == Phase::kDigits && CloseNumber(negative, magnitude) && c == ' ' &&
+               at_ + 1 < count_) {
+      ++at_;
+      negative = false;
+      phase = Phase::kBegin;
+    } else {
+      phase = Phase::kBad;
+    }
+  }
+  phase_ = phase;
+  negative_ = negative;
+  magnitude_ = magnitude;
 }
 
 void HistoryReader::Fail(std::int64_t line, const char* what) {
@@ -199,7 +198,8 @@ void HistoryReader::EndLine(std::int64_t line) {
   }
   if (kind_ == Kind::kKey || kind_ == Kind::kOther) return;
   h_.present = true;
-  const bool whole = phase_ == Phase::kDigits && CloseNumber() && at_ + 1 == count_;
+  const bool whole =
+      phase_ == Phase::kDigits && CloseNumber(negative_, magnitude_) && at_ + 1 == count_;
   const std::array<std::int64_t, 5>& v = numbers_;
   switch (kind_) {
     case Kind::kTurn:
@@ -246,6 +246,7 @@ void HistoryReader::End(std::int64_t line) {
   lineSize_ = 0;
   phase_ = Phase::kBegin;
   at_ = 0;
+  negative_ = false;
   numbers_ = {};
 }
 

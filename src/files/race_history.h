@@ -74,8 +74,8 @@ class HistoryReader final : public LineWatcher {
   Kind KeyKind();
   void GiveUp(std::string why);
   void Fail(std::int64_t line, const char* what);
-  void Value(char c);
-  bool CloseNumber();
+  void Value(const char* bytes, qsizetype size);
+  bool CloseNumber(bool negative, std::uint64_t magnitude);
   void EndLine(std::int64_t line);
 
   qint64 mostBytes_;
