@@ -78,7 +78,7 @@ bool SameLetters(const char* a, const char* b, std::size_t n) {
 }  // namespace
 
 HistoryReader::HistoryReader(qint64 mostBytes) : mostBytes_(mostBytes) {
-  wanted_['['] = true;  // before the section, only its header matters
+  Want('[', true);  // before the section, only its header matters
 }
 
 void HistoryReader::Start(qint64 size) {
@@ -90,7 +90,7 @@ void HistoryReader::GiveUp(std::string why) {
   h_ = StoredHistory{};
   h_.present = true;
   h_.problem = std::move(why);
-  wanted_.fill(false);
+  for (int first = 0; first < 256; ++first) Want(static_cast<unsigned char>(first), false);
 }
 
 void HistoryReader::Piece(const char* bytes, qsizetype size) {
@@ -193,7 +193,7 @@ void HistoryReader::Fail(std::int64_t line, const char* what) {
 void HistoryReader::EndLine(std::int64_t line) {
   if (kind_ == Kind::kHeader) {
     inSave_ = lineSize_ == 6 && SameLetters(head_.data(), "[Save]", 6);
-    for (const unsigned char first : {'T', 't', 'H', 'h'}) wanted_[first] = inSave_;
+    for (const unsigned char first : {'T', 't', 'H', 'h'}) Want(first, inSave_);
     return;
   }
   if (kind_ == Kind::kKey || kind_ == Kind::kOther) return;

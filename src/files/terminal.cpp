@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cerrno>
 #include <climits>
@@ -14,6 +15,10 @@
 #include <cstring>
 #include <new>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <QFile>
 
@@ -183,6 +188,7 @@ class KeyedScanner {
 
   // The next bytes of the file. False once nothing further matters.
   bool Feed(const char* data, qsizetype size) {
+    Stops();  // the watcher may have changed its mind in Start
     qsizetype pos = 0;
     // The next CR and the next LF at or after pos, each looked for once per stretch of bytes.
     qsizetype nextCr = -1;
@@ -192,6 +198,13 @@ class KeyedScanner {
         skipLf_ = false;
         if (data[pos] == '\n') {
           ++pos;
+          continue;
+        }
+      }
+      if (!begun_ && !stops_[static_cast<unsigned char>(data[pos])]) {
+        const qsizetype next = Pass(data, pos, size);
+        if (next != pos) {
+          pos = next;
           continue;
         }
       }
@@ -239,6 +252,79 @@ class KeyedScanner {
     if (pos == size) return size;
     const void* at = std::memchr(data + pos, c, static_cast<std::size_t>(size - pos));
     return at != nullptr ? static_cast<const char*>(at) - data : size;
+  }
+
+  // Passes over whole lines that matter to nobody, and runs of line ends, from `pos` (where
+  // such a line or a line end stands, not the LF of a CR LF) 16 bytes at a time while no line
+  // that begins there begins with a byte of stops_, counting the line ends. The end of a long
+  // line is looked for by the library's search. Returns the start of the first line that may
+  // matter, or where fewer than 16 bytes are left: then begun_ and skipLf_ tell whether that
+  // is inside a line passed over or right after a CR. Returns `pos` itself when there is not
+  // one such stretch.
+  qsizetype Pass(const char* data, qsizetype pos, qsizetype size) {
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    __m128i stopBytes[kStopBytes];
+    const bool fewStops = stopCount_ <= kStopBytes;
+    for (int k = 0; fewStops && k < stopCount_; ++k) stopBytes[k] = _mm_set1_epi8(stopBytes_[k]);
+    unsigned afterEnd = 1;  // a byte at pos that is no line end begins a line
+    unsigned afterCr = 0;
+    qsizetype nextCr = -1;  // as in Feed
+    qsizetype nextLf = -1;
+    qsizetype at = pos;
+    while (size - at >= 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+      const auto crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
+      const auto lfs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+      const unsigned ends = crs | lfs;
+      const unsigned starts = ~ends & ((ends << 1) | afterEnd) & 0xFFFFu;
+      const unsigned pairs = lfs & ((crs << 1) | afterCr);  // an LF after a CR ends no line
+      unsigned hit = 0;
+      if (starts != 0 && stopCount_ > 0) {
+        if (fewStops) {
+          __m128i any = _mm_setzero_si128();
+          for (int k = 0; k < stopCount_; ++k)
+            any = _mm_or_si128(any, _mm_cmpeq_epi8(v, stopBytes[k]));
+          hit = starts & static_cast<unsigned>(_mm_movemask_epi8(any));
+        } else {
+          for (unsigned rest = starts; rest != 0 && hit == 0; rest &= rest - 1) {
+            const int i = std::countr_zero(rest);
+            if (stops_[static_cast<unsigned char>(data[at + i])]) hit = 1u << i;
+          }
+        }
+      }
+      if (hit != 0) {
+        const unsigned before = (hit & (0u - hit)) - 1;
+        lineEnds_ += std::popcount(ends & before) - std::popcount(pairs & before);
+        return at + std::countr_zero(hit);
+      }
+      lineEnds_ += std::popcount(ends) - std::popcount(pairs);
+      afterEnd = ends >> 15;
+      afterCr = crs >> 15;
+      at += 16;
+      if (ends == 0) {  // a long line: on to its end at once
+        if (nextCr < at) nextCr = Find(data, at, size, '\r');
+        if (nextLf < at) nextLf = Find(data, at, size, '\n');
+        at = std::min(nextCr, nextLf);
+      }
+    }
+    if (at != pos) {
+      const char last = data[at - 1];
+      if (last == '\r' || last == '\n') {
+        skipLf_ = last == '\r';
+      } else {  // the rest of a line passed over
+        begun_ = true;
+        keyed_ = false;
+        watched_ = false;
+      }
+    }
+    return at;
+#else
+    (void)data;
+    (void)size;
+    return pos;
+#endif
   }
 
   // Whether a whole line can change nothing by its first byte: it cannot be the header
@@ -321,6 +407,33 @@ class KeyedScanner {
     begun_ = false;
     keyed_ = false;
     watched_ = false;
+    Stops();
+  }
+
+  // Makes stops_ again when what it depends on has changed: the bytes that may begin a line
+  // that matters, to the keys (the header looked for, or after it an entry) or to the watcher.
+  void Stops() {
+    const std::uint64_t changes = watcher_ != nullptr ? watcher_->Changes() : 0;
+    if (stopsMade_ && stopsInSection_ == inSection_ && stopsKeysDone_ == keysDone_ &&
+        stopsChanges_ == changes)
+      return;
+    stopsMade_ = true;
+    stopsInSection_ = inSection_;
+    stopsKeysDone_ = keysDone_;
+    stopsChanges_ = changes;
+    stopCount_ = 0;
+    for (int b = 0; b < 256; ++b) {
+      const auto byte = static_cast<unsigned char>(b);
+      bool stop = watcher_ != nullptr && watcher_->Wants(byte);
+      if (!keysDone_)
+        stop = stop || (inSection_ ? keys_.entryStart_[byte] : upperOf_[byte] == header_.front());
+      stop = stop && b != '\r' && b != '\n';  // a line end begins no line
+      stops_[byte] = stop;
+      if (!stop) continue;
+      if (stopCount_ < kStopBytes)
+        stopBytes_[static_cast<std::size_t>(stopCount_)] = static_cast<char>(b);
+      ++stopCount_;
+    }
   }
 
   void EndKeyedLine() {
@@ -357,6 +470,16 @@ class KeyedScanner {
   std::size_t remaining_ = 0;
   bool keysDone_ = false;  // no line can change a value any more
   std::int64_t lineEnds_ = 0;  // before the current line
+
+  // The first bytes of the lines that may matter (Stops), and what they were made for.
+  static constexpr int kStopBytes = 16;  // at most so many are looked for all at once
+  std::array<bool, 256> stops_{};
+  std::array<char, kStopBytes> stopBytes_{};
+  int stopCount_ = 0;
+  bool stopsMade_ = false;
+  bool stopsInSection_ = false;
+  bool stopsKeysDone_ = false;
+  std::uint64_t stopsChanges_ = 0;
 
   // The current line.
   QByteArray head_;

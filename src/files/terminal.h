@@ -109,11 +109,21 @@ class LineWatcher {
   // The end of a wanted line; `line` is its number in the file, counting every line from 1.
   virtual void End(std::int64_t line) = 0;
 
-  // Whether a line that begins with the byte is wanted; may change at the end of a line.
+  // Whether a line that begins with the byte is wanted; may change in Start and at the end of
+  // a line. The reader looks at Changes() to know when it did.
   bool Wants(unsigned char first) const { return wanted_[first]; }
+  std::uint64_t Changes() const { return changes_; }
 
  protected:
+  void Want(unsigned char first, bool wanted) {
+    if (wanted_[first] == wanted) return;
+    wanted_[first] = wanted;
+    ++changes_;
+  }
+
+ private:
   std::array<bool, 256> wanted_{};
+  std::uint64_t changes_ = 0;
 };
 
 // The block in which ReadValues reads a file.

@@ -315,7 +315,7 @@ TEST(ReadValues, ValuesAcrossEveryBlockBoundary) {
 class LineRecorder final : public LineWatcher {
  public:
   explicit LineRecorder(std::string_view firsts) {
-    for (const char c : firsts) wanted_[static_cast<unsigned char>(c)] = true;
+    for (const char c : firsts) Want(static_cast<unsigned char>(c), true);
   }
   void Start(qint64 bytes) override { size = bytes; }
   void Piece(const char* bytes, qsizetype n) override {
@@ -387,6 +387,59 @@ INSTANTIATE_TEST_SUITE_P(
         Watched{"NothingWanted", "a\r\nb\r\n", "", {}},
         Watched{"Empty", "", "a", {}}),
     ByName());
+
+// The lines of a text by the rules alone, numbered, that begin with one of `firsts`: what a
+// watcher must be given.
+std::vector<std::string> ReferenceLines(const std::string& text, std::string_view firsts) {
+  std::vector<std::string> lines;
+  std::int64_t number = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\r', at), text.find('\n', at));
+    const std::string line =
+        text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    ++number;
+    if (!line.empty() && firsts.find(line[0]) != std::string_view::npos)
+      lines.push_back(std::to_string(number) + ":" + line);
+    if (end == std::string::npos) break;
+    at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+  }
+  return lines;
+}
+
+// Random texts of short and long lines, runs of line ends of every kind and lines wanted here
+// and there, so that every kind of line and line end meets every place in a block and in the
+// stretches the reader passes over many bytes at a time: the watcher gets the lines the rules
+// give, in blocks of any size, beside the values of keys and without any.
+TEST(ReadValues, WatcherAgreesWithTheLineRules) {
+  static const char* const pieces[] = {"x", "xy", "b=1", "a", "a=1", "[S]", "[s", "[",
+                                       "\r", "\n", "\r\n", "\n\r", "\r\r\n",
+                                       "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"};
+  std::mt19937 random(2092);
+  TempFolder folder;
+  const QString path = folder.Path("watched.txt");
+  const QString section = QStringLiteral("S");
+  for (int round = 0; round < 200; ++round) {
+    std::string text;
+    const int count = static_cast<int>(random() % 120);
+    for (int i = 0; i < count; ++i) text += pieces[random() % std::size(pieces)];
+    const QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
+    WriteBytes(path, bytes);
+    const std::string_view firsts = round % 2 == 0 ? "a" : "a[x";
+    const std::vector<std::string> expected = ReferenceLines(text, firsts);
+    for (const KeySet& keys : {KeySet{{QStringLiteral("a")}, {QStringLiteral("b")}}, KeySet{}}) {
+      const std::vector<QString> values = ReadValuesFrom(bytes, section, keys);
+      for (const qsizetype block : {0, 1, 2, 3, 7, 16, 17, 31, 64}) {
+        LineRecorder inMemory(firsts);
+        ASSERT_EQ(ReadValuesFrom(bytes, section, keys, &inMemory, block), values);
+        ASSERT_EQ(inMemory.lines, expected)
+            << "text " << bytes.toPercentEncoding().toStdString() << " block " << block;
+      }
+      LineRecorder fromFile(firsts);
+      ASSERT_EQ(ReadValues(path, section, keys, &fromFile, 16), values);
+      ASSERT_EQ(fromFile.lines, expected) << "file " << bytes.toPercentEncoding().toStdString();
+    }
+  }
+}
 
 TEST(ReadValues, FileThatCannotBeOpenedIsAFailureWithItsCause) {
   TempFolder folder;
