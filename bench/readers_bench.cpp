@@ -1,9 +1,17 @@
 // The keyed-file readers: a race file opened through the open flow and the settings file read
 // into the options window's controls, for files of a few lines up to 100 MB. Each file is
 // written once to a temporary folder before its benchmark runs.
+//
+// The race-file benchmarks also give the process's peak memory while they open the file
+// ("peak MiB", and "growth MiB" above what the process held before the first open), from
+// /proc/self/status after the peak is reset (Linux). Run one benchmark per process for these
+// figures, e.g. --benchmark_filter=BM_OpenRaceShortLines/line:2/.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <random>
 #include <string>
 
@@ -76,34 +84,67 @@ QByteArray Repeated(const QByteArray& line, qsizetype bytes) {
   return out;
 }
 
-void Open(benchmark::State& bench, const QString& path) {
+// A field of /proc/self/status in KiB ("VmRSS", "VmHWM"), or -1 where there is none.
+long long StatusKiB(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field + ":", 0) == 0) return std::atoll(line.c_str() + field.size() + 1);
+  return -1;
+}
+
+// Starts the process's peak memory afresh from what it holds now: the bytes a benchmark built
+// to write its file do not count. False where the system cannot.
+bool ResetPeak() {
+  std::FILE* clear = std::fopen("/proc/self/clear_refs", "w");
+  if (clear == nullptr) return false;
+  const bool done = std::fputs("5", clear) >= 0;
+  return std::fclose(clear) == 0 && done;
+}
+
+// The open flow as a player meets it: the extension and existence checks, the file read, the
+// race started in the window. `players` is the race the file holds (0: whatever garbage gives).
+// The file is written before: the bytes made for it are gone by then.
+void Open(benchmark::State& bench, const QString& path, int players = 8) {
   RaceState state;
   test::QuietWindow window;
   Race race(state, window);
+  const bool peak = ResetPeak();
+  const long long before = StatusKiB("VmRSS");
   for (auto _ : bench) {
     OpenRaceFrom(race, window, path, LoadOptions{});
     benchmark::DoNotOptimize(state.MW);
   }
+  if (players != 0 && (state.GamerCount != players || !race.Window().open))
+    bench.SkipWithError("the race was not opened");
   bench.counters["MB/s"] = benchmark::Counter(
       static_cast<double>(QFile(path).size()) * static_cast<double>(bench.iterations()) / 1e6,
       benchmark::Counter::kIsRate);
+  const long long high = StatusKiB("VmHWM");
+  if (peak && before >= 0 && high >= 0) {
+    bench.counters["peak MiB"] = static_cast<double>(high) / 1024.0;
+    bench.counters["growth MiB"] = static_cast<double>(high - before) / 1024.0;
+  }
 }
 
 void BM_OpenRaceDesigned(benchmark::State& bench) {
-  Open(bench, WriteOnce(QStringLiteral("eight.rsv"), EightPlayers()));
+  const QString path = WriteOnce(QStringLiteral("eight.rsv"), EightPlayers());
+  Open(bench, path);
 }
 
 // args: megabytes of padding before the race
 void BM_OpenRacePadded(benchmark::State& bench) {
   const qsizetype mb = bench.range(0);
-  Open(bench, WriteOnce(QStringLiteral("padded%1.rsv").arg(mb),
-                        Padding(mb * 1000 * 1000) + "\r\n" + EightPlayers()));
+  const QString path = WriteOnce(QStringLiteral("padded%1.rsv").arg(mb),
+                                 Padding(mb * 1000 * 1000) + "\r\n" + EightPlayers());
+  Open(bench, path);
 }
 
 // args: megabytes of random bytes
 void BM_OpenRaceGarbage(benchmark::State& bench) {
   const qsizetype mb = bench.range(0);
-  Open(bench, WriteOnce(QStringLiteral("garbage%1.rsv").arg(mb), Garbage(mb * 1000 * 1000)));
+  const QString path = WriteOnce(QStringLiteral("garbage%1.rsv").arg(mb), Garbage(mb * 1000 * 1000));
+  Open(bench, path, 0);
 }
 
 // args: which short line fills 100 MB before the race: 0 an empty line ended by CR, 1 "x" and
@@ -111,8 +152,9 @@ void BM_OpenRaceGarbage(benchmark::State& bench) {
 void BM_OpenRaceShortLines(benchmark::State& bench) {
   static const char* const lines[] = {"\r", "x\r", "N1=\r", "x\n", "x\r\n"};
   const auto kind = static_cast<std::size_t>(bench.range(0));
-  Open(bench, WriteOnce(QStringLiteral("short%1.rsv").arg(kind),
-                        Repeated(lines[kind], 100 * 1000 * 1000) + "\r\n" + EightPlayers()));
+  const QString path = WriteOnce(QStringLiteral("short%1.rsv").arg(kind),
+                                 Repeated(lines[kind], 100 * 1000 * 1000) + "\r\n" + EightPlayers());
+  Open(bench, path);
 }
 
 class Controls final : public OptionControls {

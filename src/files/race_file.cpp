@@ -174,24 +174,20 @@ RaceFileValues ValuesOf(const std::vector<QString>& values) {
 
 }  // namespace
 
-RaceFileValues ReadRaceFile(const FilePath& path) {
-  RaceFileValues v = ValuesOf(ReadValues(path, RaceSection(), RaceKeys()));
-  // The history is read apart: whatever goes wrong with it, the designed values stand.
+RaceFileValues ReadRaceFile(const FilePath& path, qsizetype block) {
+  // The history's lines are picked out in the same reading of the file; whatever goes wrong
+  // with them, the designed values stand. The history of a file beyond 256 MiB is left aside.
   constexpr qint64 kMostBytes = qint64{256} << 20;
-  try {
-    if (const std::optional<QByteArray> bytes = ReadSmallFile(path, kMostBytes))
-      v.history = ReadHistory(*bytes);
-  } catch (const std::exception& failure) {
-    v.history = StoredHistory{};
-    v.history.present = true;
-    v.history.problem = failure.what();
-  }
+  HistoryReader history(kMostBytes);
+  RaceFileValues v = ValuesOf(ReadValues(path, RaceSection(), RaceKeys(), &history, block));
+  v.history = history.Take();
   return v;
 }
 
-RaceFileValues ReadRaceText(QByteArrayView bytes) {
-  RaceFileValues v = ValuesOf(ReadValuesFrom(bytes, RaceSection(), RaceKeys()));
-  v.history = ReadHistory(bytes);
+RaceFileValues ReadRaceText(QByteArrayView bytes, qsizetype block) {
+  HistoryReader history;
+  RaceFileValues v = ValuesOf(ReadValuesFrom(bytes, RaceSection(), RaceKeys(), &history, block));
+  v.history = history.Take();
   return v;
 }
 

@@ -52,18 +52,22 @@ QString RaceToText(const RaceState& state);
 // then the lines of the turns played (none for a race without turns).
 QString RaceToText(const RaceState& state, const History& history);
 
-// Reads every value of the race file at the path, in one reading of the file. A value beyond
-// its range, and a file that cannot be opened or read or is no ordinary file, is a FileFailure.
-RaceFileValues ReadRaceFile(const FilePath& path);
+// Reads every value of the race file at the path, its history among them, in one reading of
+// the file, block by block (`block` bytes at a time: there for the tests). A value beyond its
+// range, and a file that cannot be opened or read or is no ordinary file, is a FileFailure.
+// Memory does not grow with the file, only with the turns its history holds; the history of a
+// file beyond 256 MiB is not read (it says so).
+RaceFileValues ReadRaceFile(const FilePath& path, qsizetype block = kReadBlock);
 
 // Reads the race file into the race state and starts the race in the race window. Every value
 // is read and converted before anything changes: a failure (a FileFailure for the caller)
 // leaves the race state and the race window as they were.
 void LoadRace(Race& race, RaceWindowOps& ops, const FilePath& path, const LoadOptions& options);
 
-// The same two steps apart: the values of a race file already in memory, and the start of a
-// race from values read before.
-RaceFileValues ReadRaceText(QByteArrayView bytes);
+// The same two steps apart: the values of a race file already in memory (taken `block` bytes
+// at a time as if read from a file, all at once when `block` is not positive), and the start
+// of a race from values read before.
+RaceFileValues ReadRaceText(QByteArrayView bytes, qsizetype block = 0);
 void StartLoadedRace(Race& race, RaceWindowOps& ops, const RaceFileValues& values,
                      const LoadOptions& options);
 

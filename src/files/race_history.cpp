@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
+#include <exception>
+
+#include "engine/text_translation.h"
+#include "file_texts.h"
 
 namespace shm {
 
@@ -70,94 +75,191 @@ bool SameLetters(const char* a, const char* b, std::size_t n) {
   return true;
 }
 
-bool StartsWith(const char* line, std::size_t size, const char* key) {
-  const std::size_t n = std::strlen(key);
-  return size >= n && SameLetters(line, key, n);
-}
-
-// Whole numbers separated by single blanks, as many as asked, and nothing else.
-template <std::size_t N>
-bool Numbers(const char* from, const char* to, std::array<std::int64_t, N>& out,
-             std::int64_t lo, std::int64_t hi) {
-  for (std::size_t k = 0; k < N; ++k) {
-    if (k > 0) {
-      if (from == to || *from != ' ') return false;
-      ++from;
-    }
-    const auto [ptr, ec] = std::from_chars(from, to, out[k]);
-    if (ec != std::errc() || ptr == from || out[k] < lo || out[k] > hi) return false;
-    from = ptr;
-  }
-  return from == to;
-}
-
 }  // namespace
 
-StoredHistory ReadHistory(QByteArrayView bytes) {
-  StoredHistory h;
-  const char* p = bytes.data();
-  const char* const end = p + bytes.size();
-  bool inSave = false;
-  const auto fail = [&](std::string why) {
-    if (h.problem.empty()) h.problem = std::move(why);
+HistoryReader::HistoryReader(qint64 mostBytes) : mostBytes_(mostBytes) {
+  Want('[', true);  // before the section, only its header matters
+}
+
+void HistoryReader::Start(qint64 size) {
+  // The turns of a larger file would take more memory than a race needs.
+  if (mostBytes_ >= 0 && size > mostBytes_) GiveUp(Text(Tr(filetexts::kTooLarge)).toStdString());
+}
+
+void HistoryReader::GiveUp(std::string why) {
+  h_ = StoredHistory{};
+  h_.present = true;
+  h_.problem = std::move(why);
+  for (int first = 0; first < 256; ++first) Want(static_cast<unsigned char>(first), false);
+}
+
+void HistoryReader::Piece(const char* bytes, qsizetype size) {
+  if (lineSize_ == 0 && bytes[0] == '[') kind_ = Kind::kHeader;
+  lineSize_ += size;
+  qsizetype i = 0;
+  if (kind_ == Kind::kHeader) {  // "[Save]" has 6 bytes: the first few tell
+    const qsizetype n = std::min<qsizetype>(size, static_cast<qsizetype>(head_.size()) - headSize_);
+    std::memcpy(head_.data() + headSize_, bytes, static_cast<std::size_t>(n));
+    headSize_ += n;
+    return;
+  }
+  // The key: the bytes before the first "=", of which the longest history key has 12.
+  while (i < size && kind_ == Kind::kKey) {
+    const char c = bytes[i++];
+    if (c == '=')
+      kind_ = KeyKind();
+    else if (headSize_ == static_cast<qsizetype>(head_.size()))
+      kind_ = Kind::kOther;
+    else
+      head_[static_cast<std::size_t>(headSize_++)] = c;
+  }
+  if (kind_ == Kind::kKey || kind_ == Kind::kOther) return;
+  Value(bytes + i, size - i);
+}
+
+HistoryReader::Kind HistoryReader::KeyKind() {
+  const char* key = head_.data();
+  const auto numbers = [this](std::size_t count, std::int64_t lo, std::int64_t hi) {
+    count_ = count;
+    lo_ = lo;
+    hi_ = hi;
   };
-  std::int64_t lineNumber = 0;
-  while (p < end) {
-    const char* eol = p;
-    while (eol < end && *eol != '\r' && *eol != '\n') ++eol;
-    const char* line = p;
-    const auto size = static_cast<std::size_t>(eol - p);
-    p = eol;
-    if (p < end && *p == '\r') ++p;
-    if (p < end && *p == '\n') ++p;
-    ++lineNumber;
-    if (size > 0 && line[0] == '[') {
-      inSave = size == 6 && SameLetters(line, "[Save]", 6);
-      continue;
-    }
-    if (!inSave) continue;
-    const char* value = static_cast<const char*>(std::memchr(line, '=', size));
-    if (value == nullptr) continue;
-    const std::size_t keySize = static_cast<std::size_t>(value - line);
-    ++value;
-    const std::string where = "line " + std::to_string(lineNumber);
-    if (keySize == 1 && SameLetters(line, "T", 1)) {
-      h.present = true;
-      std::array<std::int64_t, 5> v{};
-      if (!Numbers(value, eol, v, -1, 9) || v[0] < 1 || v[0] > kMaxGamers || v[1] < 1 ||
-          v[2] > 1 || v[3] > 1 || v[4] < 0 || v[4] > 8) {
-        fail(where + ": a turn is not \"player key pushX pushY remark\"");
-        continue;
+  if (headSize_ == 1 && SameLetters(key, "T", 1)) {
+    numbers(5, -1, 9);
+    return Kind::kTurn;
+  }
+  if (headSize_ == 12 && SameLetters(key, "HistoryTurns", 12)) {
+    numbers(1, 0, std::int64_t{1} << 40);
+    return Kind::kTurns;
+  }
+  if (headSize_ == 11 && SameLetters(key, "HistoryCurg", 11)) {
+    numbers(1, 1, kMaxGamers);
+    return Kind::kCurg;
+  }
+  if (headSize_ == 3 && SameLetters(key, "HS", 2) && key[2] >= '1' && key[2] <= '8') {
+    numbers(5, INT32_MIN, INT32_MAX);
+    return Kind::kStart;
+  }
+  return Kind::kOther;
+}
+
+// Takes the number just read as the current one of the value: whether it is in its range.
+bool HistoryReader::CloseNumber(bool negative, std::uint64_t magnitude) {
+  const auto value = static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude);
+  numbers_[at_] = value;
+  return value >= lo_ && value <= hi_;
+}
+
+// Bytes of a value of whole numbers separated by single blanks, each read as std::from_chars
+// reads it: an optional minus, then digits, within 64 bits. The state is held in locals
+// meanwhile: the bytes may alias any member.
+void HistoryReader::Value(const char* p, qsizetype n) {
+  Phase phase = phase_;
+  bool negative = negative_;
+  std::uint64_t magnitude = magnitude_;
+  for (const char* const end = p + n; p < end && phase != Phase::kBad; ++p) {
+    const char c = *p;
+    const auto digit = static_cast<std::uint64_t>(static_cast<unsigned char>(c)) - '0';
+    if (digit <= 9) {
+      if (phase != Phase::kDigits) {
+        magnitude = digit;
+        phase = Phase::kDigits;
+      } else if (magnitude > ((std::uint64_t{1} << 63) - (negative ? 0 : 1) - digit) / 10) {
+        phase = Phase::kBad;  // no number of 64 bits: not even the first is taken
+      } else {
+        magnitude = magnitude * 10 + digit;
       }
-      h.turns.push_back({static_cast<std::uint8_t>(v[0]), static_cast<std::uint8_t>(v[1]),
-                         static_cast<std::int8_t>(v[2]), static_cast<std::int8_t>(v[3]),
-                         static_cast<std::uint8_t>(v[4])});
-    } else if (keySize == 12 && StartsWith(line, size, "HistoryTurns")) {
-      h.present = true;
-      std::array<std::int64_t, 1> v{};
-      if (!Numbers(value, eol, v, 0, std::int64_t{1} << 40)) fail(where + ": bad HistoryTurns");
-      h.declared = v[0];
-    } else if (keySize == 11 && StartsWith(line, size, "HistoryCurg")) {
-      h.present = true;
-      std::array<std::int64_t, 1> v{};
-      if (!Numbers(value, eol, v, 1, kMaxGamers)) fail(where + ": bad HistoryCurg");
-      h.curg = static_cast<std::int16_t>(v[0]);
-    } else if (keySize == 3 && StartsWith(line, size, "HS") && line[2] >= '1' && line[2] <= '8') {
-      h.present = true;
-      std::array<std::int64_t, 5> v{};
-      if (!Numbers(value, eol, v, INT32_MIN, INT32_MAX) || v[4] < 0 || v[4] > 1) {
-        fail(where + ": a start is not \"cx cy cvx cvy alive\"");
-        continue;
-      }
-      StoredHistory::Start& s = h.start[static_cast<std::size_t>(line[2] - '0')];
-      s = {true, static_cast<std::int32_t>(v[0]), static_cast<std::int32_t>(v[1]),
-           static_cast<std::int32_t>(v[2]), static_cast<std::int32_t>(v[3]), v[4] == 1};
+    } else if (phase == Phase::kBegin && c == '-') {
+      negative = true;
+      phase = Phase::kSign;
+    } else if (phase == Phase::kDigits && CloseNumber(negative, magnitude) && c == ' ' &&
+               at_ + 1 < count_) {
+      ++at_;
+      negative = false;
+      phase = Phase::kBegin;
+    } else {
+      phase = Phase::kBad;
     }
   }
-  if (h.present && h.problem.empty() && h.declared != static_cast<std::int64_t>(h.turns.size()))
-    h.problem = "HistoryTurns says " + std::to_string(h.declared) + " turns, the file has " +
-                std::to_string(h.turns.size());
-  return h;
+  phase_ = phase;
+  negative_ = negative;
+  magnitude_ = magnitude;
+}
+
+void HistoryReader::Fail(std::int64_t line, const char* what) {
+  if (h_.problem.empty()) h_.problem = "line " + std::to_string(line) + ": " + what;
+}
+
+void HistoryReader::EndLine(std::int64_t line) {
+  if (kind_ == Kind::kHeader) {
+    inSave_ = lineSize_ == 6 && SameLetters(head_.data(), "[Save]", 6);
+    for (const unsigned char first : {'T', 't', 'H', 'h'}) Want(first, inSave_);
+    return;
+  }
+  if (kind_ == Kind::kKey || kind_ == Kind::kOther) return;
+  h_.present = true;
+  const bool whole =
+      phase_ == Phase::kDigits && CloseNumber(negative_, magnitude_) && at_ + 1 == count_;
+  const std::array<std::int64_t, 5>& v = numbers_;
+  switch (kind_) {
+    case Kind::kTurn:
+      if (!whole || v[0] < 1 || v[0] > kMaxGamers || v[1] < 1 || v[2] > 1 || v[3] > 1 || v[4] < 0 ||
+          v[4] > 8) {
+        Fail(line, "a turn is not \"player key pushX pushY remark\"");
+        return;
+      }
+      h_.turns.push_back({static_cast<std::uint8_t>(v[0]), static_cast<std::uint8_t>(v[1]),
+                          static_cast<std::int8_t>(v[2]), static_cast<std::int8_t>(v[3]),
+                          static_cast<std::uint8_t>(v[4])});
+      return;
+    case Kind::kTurns:
+      if (!whole) Fail(line, "bad HistoryTurns");
+      h_.declared = v[0];  // the number as far as it was read, as ever
+      return;
+    case Kind::kCurg:
+      if (!whole) Fail(line, "bad HistoryCurg");
+      h_.curg = static_cast<std::int16_t>(v[0]);
+      return;
+    case Kind::kStart: {
+      if (!whole || v[4] < 0 || v[4] > 1) {
+        Fail(line, "a start is not \"cx cy cvx cvy alive\"");
+        return;
+      }
+      StoredHistory::Start& s = h_.start[static_cast<std::size_t>(head_[2] - '0')];
+      s = {true, static_cast<std::int32_t>(v[0]), static_cast<std::int32_t>(v[1]),
+           static_cast<std::int32_t>(v[2]), static_cast<std::int32_t>(v[3]), v[4] == 1};
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void HistoryReader::End(std::int64_t line) {
+  try {
+    EndLine(line);
+  } catch (const std::exception& failure) {  // memory for the turns, say
+    GiveUp(failure.what());
+  }
+  kind_ = Kind::kKey;
+  headSize_ = 0;
+  lineSize_ = 0;
+  phase_ = Phase::kBegin;
+  at_ = 0;
+  negative_ = false;
+  numbers_ = {};
+}
+
+StoredHistory HistoryReader::Take() {
+  try {
+    if (h_.present && h_.problem.empty() &&
+        h_.declared != static_cast<std::int64_t>(h_.turns.size()))
+      h_.problem = "HistoryTurns says " + std::to_string(h_.declared) + " turns, the file has " +
+                   std::to_string(h_.turns.size());
+  } catch (const std::exception& failure) {
+    GiveUp(failure.what());
+  }
+  return std::move(h_);
 }
 
 bool TurnsOfHistory(const StoredHistory& stored, const RaceState& loaded, std::vector<Turn>& turns,

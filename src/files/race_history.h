@@ -10,6 +10,7 @@
 
 #include "engine/history.h"
 #include "engine/race_state.h"
+#include "terminal.h"
 
 // A race's history in its race file: lines after the designed ones, in keys a reader that knows
 // only the designed keys passes over.
@@ -50,8 +51,53 @@ struct StoredHistory {
 // ended by CR LF: to be appended after the designed lines.
 QString HistoryText(const RaceState& state, const History& history);
 
-// The history lines of a race file's bytes (section "Save").
-StoredHistory ReadHistory(QByteArrayView bytes);
+// Picks the history lines out of a race file (section "Save") while ReadValues reads its
+// designed values, in the same reading of the file: a line is looked at only when its first
+// byte may begin a history key or a header. Whatever goes wrong with the history (memory
+// among it), the designed values stand: the history then says what went wrong.
+class HistoryReader final : public LineWatcher {
+ public:
+  // A file of more than `mostBytes` bytes (no bound when negative) keeps no history.
+  explicit HistoryReader(qint64 mostBytes = -1);
+
+  void Start(qint64 size) override;
+  void Piece(const char* bytes, qsizetype size) override;
+  void End(std::int64_t line) override;
+
+  // The history, once the file has been read to its end.
+  StoredHistory Take();
+
+ private:
+  // What the current line is, as far as its bytes have told.
+  enum class Kind : std::uint8_t { kKey, kHeader, kOther, kTurn, kTurns, kCurg, kStart };
+
+  Kind KeyKind();
+  void GiveUp(std::string why);
+  void Fail(std::int64_t line, const char* what);
+  void Value(const char* bytes, qsizetype size);
+  bool CloseNumber(bool negative, std::uint64_t magnitude);
+  void EndLine(std::int64_t line);
+
+  qint64 mostBytes_;
+  bool inSave_ = false;
+  StoredHistory h_;
+
+  // The current line.
+  Kind kind_ = Kind::kKey;
+  std::array<char, 12> head_{};  // its first bytes: a key, or a header
+  qsizetype headSize_ = 0;
+  qint64 lineSize_ = 0;
+  // Its value: whole numbers separated by single blanks, read as they come.
+  enum class Phase : std::uint8_t { kBegin, kSign, kDigits, kBad };
+  Phase phase_ = Phase::kBegin;
+  std::size_t count_ = 0;  // how many numbers the key's value has
+  std::size_t at_ = 0;     // which of them is being read
+  bool negative_ = false;
+  std::uint64_t magnitude_ = 0;
+  std::int64_t lo_ = 0;
+  std::int64_t hi_ = 0;
+  std::array<std::int64_t, 5> numbers_{};
+};
 
 // The turns of a stored history, played from its start on a race that otherwise is `loaded`
 // (the state the designed lines gave): true when they lead exactly to it. Else `why` says why.

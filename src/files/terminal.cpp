@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cerrno>
 #include <climits>
@@ -14,6 +15,10 @@
 #include <cstring>
 #include <new>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <QFile>
 
@@ -161,27 +166,34 @@ KeySet::KeySet(const std::vector<KeyRequest>& keys) {
 // first line whose first s + 2 characters read "[" section "]" in any letter case, and the
 // first entry of a key after that line wins, later headers notwithstanding. Of a line only
 // the few bytes that tell a header or an entry are kept, and of an entry the value asked for.
+// A watcher is handed the lines it wants in the same pass, and then the file is read to its end.
 class KeyedScanner {
  public:
-  KeyedScanner(const QString& section, const KeySet& keys)
-      : keys_(keys), found_(keys.keys_.size(), 0), values_(keys.keys_.size()) {
+  KeyedScanner(const QString& section, const KeySet& keys, LineWatcher* watcher = nullptr)
+      : keys_(keys),
+        watcher_(watcher),
+        upperOf_(UpperOfBytes()),
+        found_(keys.keys_.size(), 0),
+        values_(keys.keys_.size()) {
     if (!section.isEmpty()) {
       header_ = QStringLiteral("[") + UpperText(section) + QStringLiteral("]");
       inSection_ = false;
     }
     remaining_ = keys.keys_.size();
-    done_ = remaining_ == 0;
+    keysDone_ = remaining_ == 0;
   }
 
-  bool Done() const { return done_; }
+  // Whether nothing further can change a value, and no watcher waits for more lines.
+  bool Done() const { return keysDone_ && watcher_ == nullptr; }
 
-  // The next bytes of the file. False once nothing further can change a value.
+  // The next bytes of the file. False once nothing further matters.
   bool Feed(const char* data, qsizetype size) {
+    Stops();  // the watcher may have changed its mind in Start
     qsizetype pos = 0;
     // The next CR and the next LF at or after pos, each looked for once per stretch of bytes.
     qsizetype nextCr = -1;
     qsizetype nextLf = -1;
-    while (pos < size && !done_) {
+    while (pos < size && !Done()) {
       if (skipLf_) {
         skipLf_ = false;
         if (data[pos] == '\n') {
@@ -189,22 +201,42 @@ class KeyedScanner {
           continue;
         }
       }
+      if (!begun_ && !stops_[static_cast<unsigned char>(data[pos])]) {
+        const qsizetype next = Pass(data, pos, size);
+        if (next != pos) {
+          pos = next;
+          continue;
+        }
+      }
       if (nextCr < pos) nextCr = Find(data, pos, size, '\r');
       if (nextLf < pos) nextLf = Find(data, pos, size, '\n');
       const qsizetype end = std::min(nextCr, nextLf);
       const bool found = end < size;
-      if (!found || begun_ || !Inert(data + pos, end - pos)) {
+      if (!begun_) {  // a line starts at pos: does it matter to the keys or to the watcher?
+        keyed_ = !keysDone_ && (!found || !Inert(data + pos, end - pos));
+        watched_ = watcher_ != nullptr && end > pos &&
+                   watcher_->Wants(static_cast<unsigned char>(data[pos]));
+        // A line that goes on in the next block is followed there whether it matters or not,
+        // so that its rest is not taken for a line of its own.
+        begun_ = keyed_ || watched_ || !found;
+      }
+      if (begun_) {
         if (end > pos) Segment(data + pos, end - pos, found);
         if (!found) break;
         EndLine();
       }
-      // Empty lines change nothing, so a run of line ends is passed over at once. CR LF is
-      // one line end: an LF after a CR at the end of this block ends nothing in the next.
+      // Empty lines change nothing, so a run of line ends is passed over at once, counted for
+      // the watcher's line numbers. CR LF is one line end: an LF after a CR at the end of this
+      // block ends nothing in the next.
+      ++lineEnds_;
       pos = end + 1;
-      while (pos < size && (data[pos] == '\r' || data[pos] == '\n')) ++pos;
+      while (pos < size && (data[pos] == '\r' || data[pos] == '\n')) {
+        lineEnds_ += data[pos] == '\r' || data[pos - 1] != '\r';
+        ++pos;
+      }
       skipLf_ = data[pos - 1] == '\r';
     }
-    return !done_;
+    return !Done();
   }
 
   // The end of the file: a last line without a line end is still a line.
@@ -222,12 +254,85 @@ class KeyedScanner {
     return at != nullptr ? static_cast<const char*>(at) - data : size;
   }
 
+  // Passes over whole lines that matter to nobody, and runs of line ends, from `pos` (where
+  // such a line or a line end stands, not the LF of a CR LF) 16 bytes at a time while no line
+  // that begins there begins with a byte of stops_, counting the line ends. The end of a long
+  // line is looked for by the library's search. Returns the start of the first line that may
+  // matter, or where fewer than 16 bytes are left: then begun_ and skipLf_ tell whether that
+  // is inside a line passed over or right after a CR. Returns `pos` itself when there is not
+  // one such stretch.
+  qsizetype Pass(const char* data, qsizetype pos, qsizetype size) {
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    __m128i stopBytes[kStopBytes];
+    const bool fewStops = stopCount_ <= kStopBytes;
+    for (int k = 0; fewStops && k < stopCount_; ++k) stopBytes[k] = _mm_set1_epi8(stopBytes_[k]);
+    unsigned afterEnd = 1;  // a byte at pos that is no line end begins a line
+    unsigned afterCr = 0;
+    qsizetype nextCr = -1;  // as in Feed
+    qsizetype nextLf = -1;
+    qsizetype at = pos;
+    while (size - at >= 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+      const auto crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
+      const auto lfs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+      const unsigned ends = crs | lfs;
+      const unsigned starts = ~ends & ((ends << 1) | afterEnd) & 0xFFFFu;
+      const unsigned pairs = lfs & ((crs << 1) | afterCr);  // an LF after a CR ends no line
+      unsigned hit = 0;
+      if (starts != 0 && stopCount_ > 0) {
+        if (fewStops) {
+          __m128i any = _mm_setzero_si128();
+          for (int k = 0; k < stopCount_; ++k)
+            any = _mm_or_si128(any, _mm_cmpeq_epi8(v, stopBytes[k]));
+          hit = starts & static_cast<unsigned>(_mm_movemask_epi8(any));
+        } else {
+          for (unsigned rest = starts; rest != 0 && hit == 0; rest &= rest - 1) {
+            const int i = std::countr_zero(rest);
+            if (stops_[static_cast<unsigned char>(data[at + i])]) hit = 1u << i;
+          }
+        }
+      }
+      if (hit != 0) {
+        const unsigned before = (hit & (0u - hit)) - 1;
+        lineEnds_ += std::popcount(ends & before) - std::popcount(pairs & before);
+        return at + std::countr_zero(hit);
+      }
+      lineEnds_ += std::popcount(ends) - std::popcount(pairs);
+      afterEnd = ends >> 15;
+      afterCr = crs >> 15;
+      at += 16;
+      if (ends == 0) {  // a long line: on to its end at once
+        if (nextCr < at) nextCr = Find(data, at, size, '\r');
+        if (nextLf < at) nextLf = Find(data, at, size, '\n');
+        at = std::min(nextCr, nextLf);
+      }
+    }
+    if (at != pos) {
+      const char last = data[at - 1];
+      if (last == '\r' || last == '\n') {
+        skipLf_ = last == '\r';
+      } else {  // the rest of a line passed over
+        begun_ = true;
+        keyed_ = false;
+        watched_ = false;
+      }
+    }
+    return at;
+#else
+    (void)data;
+    (void)size;
+    return pos;
+#endif
+  }
+
   // Whether a whole line can change nothing by its first byte: it cannot be the header
   // looked for, nor, after the header, an entry of one of the keys. Most lines of a long file
   // are passed over here.
   bool Inert(const char* line, qsizetype n) const {
     if (n == 0) return inSection_;
-    const QChar first = UpperOfBytes()[static_cast<unsigned char>(line[0])];
+    const QChar first = upperOf_[static_cast<unsigned char>(line[0])];
     if (!inSection_) return n < header_.size() || first != header_.front();
     return !keys_.entryStart_[static_cast<unsigned char>(line[0])];
   }
@@ -238,7 +343,8 @@ class KeyedScanner {
  private:
   // Bytes of the current line, without a CR; `ends` when the line ends right after them.
   void Segment(const char* p, qsizetype n, bool ends) {
-    begun_ = true;
+    if (watched_) watcher_->Piece(p, n);
+    if (!keyed_) return;
     if (!classified_) {
       const qsizetype need = inSection_ ? keys_.entryHead_ : header_.size();
       qsizetype seen = 0;
@@ -267,13 +373,12 @@ class KeyedScanner {
       inSection_ = size >= header_.size() && UpperEquals(head, header_);
       return;  // the header line itself holds no entry
     }
-    const QChar* upperOf = UpperOfBytes();
     for (std::size_t l = 0; l < keys_.lengths_.size(); ++l) {
       const qsizetype k = keys_.lengths_[l];
       if (size <= k || head[k] != '=') continue;
       // The keys of this length that the line's head reads as, letter case aside.
       lineKey_.resize(k);
-      for (qsizetype j = 0; j < k; ++j) lineKey_[j] = upperOf[static_cast<unsigned char>(head[j])];
+      for (qsizetype j = 0; j < k; ++j) lineKey_[j] = upperOf_[static_cast<unsigned char>(head[j])];
       const auto& bucket = keys_.byLength_[l];
       const auto [first, last] = std::equal_range(bucket.begin(), bucket.end(), QStringView(lineKey_),
                                                   KeyOrder{keys_.keys_});
@@ -297,6 +402,41 @@ class KeyedScanner {
   }
 
   void EndLine() {
+    if (keyed_) EndKeyedLine();
+    if (watched_) watcher_->End(lineEnds_ + 1);
+    begun_ = false;
+    keyed_ = false;
+    watched_ = false;
+    Stops();
+  }
+
+  // Makes stops_ again when what it depends on has changed: the bytes that may begin a line
+  // that matters, to the keys (the header looked for, or after it an entry) or to the watcher.
+  void Stops() {
+    const std::uint64_t changes = watcher_ != nullptr ? watcher_->Changes() : 0;
+    if (stopsMade_ && stopsInSection_ == inSection_ && stopsKeysDone_ == keysDone_ &&
+        stopsChanges_ == changes)
+      return;
+    stopsMade_ = true;
+    stopsInSection_ = inSection_;
+    stopsKeysDone_ = keysDone_;
+    stopsChanges_ = changes;
+    stopCount_ = 0;
+    for (int b = 0; b < 256; ++b) {
+      const auto byte = static_cast<unsigned char>(b);
+      bool stop = watcher_ != nullptr && watcher_->Wants(byte);
+      if (!keysDone_)
+        stop = stop || (inSection_ ? keys_.entryStart_[byte] : upperOf_[byte] == header_.front());
+      stop = stop && b != '\r' && b != '\n';  // a line end begins no line
+      stops_[byte] = stop;
+      if (!stop) continue;
+      if (stopCount_ < kStopBytes)
+        stopBytes_[static_cast<std::size_t>(stopCount_)] = static_cast<char>(b);
+      ++stopCount_;
+    }
+  }
+
+  void EndKeyedLine() {
     if (!classified_) Classify(head_.constData(), head_.size());
     for (const std::size_t i : matched_) {
       const KeySet::Key& key = keys_.keys_[i];
@@ -309,8 +449,7 @@ class KeyedScanner {
     matched_.clear();
     captureCap_ = 0;
     classified_ = false;
-    begun_ = false;
-    done_ = inSection_ && remaining_ == 0;
+    keysDone_ = inSection_ && remaining_ == 0;
   }
 
   // Orders key indices and a line's upper-cased head by text.
@@ -321,18 +460,33 @@ class KeyedScanner {
   };
 
   const KeySet& keys_;
+  LineWatcher* const watcher_;
+  const QChar* const upperOf_;  // UpperOfBytes()
   QString lineKey_;  // a line's head read as a key, kept from line to line
   QString header_;          // "[SECTION]", upper-cased; empty without a section
   bool inSection_ = true;   // the header has been found (or none is looked for)
   std::vector<char> found_;
   std::vector<QString> values_;
   std::size_t remaining_ = 0;
-  bool done_ = false;
+  bool keysDone_ = false;  // no line can change a value any more
+  std::int64_t lineEnds_ = 0;  // before the current line
+
+  // The first bytes of the lines that may matter (Stops), and what they were made for.
+  static constexpr int kStopBytes = 16;  // at most so many are looked for all at once
+  std::array<bool, 256> stops_{};
+  std::array<char, kStopBytes> stopBytes_{};
+  int stopCount_ = 0;
+  bool stopsMade_ = false;
+  bool stopsInSection_ = false;
+  bool stopsKeysDone_ = false;
+  std::uint64_t stopsChanges_ = 0;
 
   // The current line.
   QByteArray head_;
   bool classified_ = false;
   bool begun_ = false;
+  bool keyed_ = false;    // it may change a value
+  bool watched_ = false;  // the watcher wants it
   bool skipLf_ = false;
   std::vector<std::size_t> matched_;  // the keys whose entry it is
   QByteArray capture_;                // its bytes as far as the values need them
@@ -558,15 +712,18 @@ bool FileExists(const FilePath& path) {
   throw FileFailure(Describe(Tr(filetexts::kSearchFailed), Cause(error)));
 }
 
-std::vector<QString> ReadValues(const FilePath& path, const QString& section, const KeySet& keys) {
+std::vector<QString> ReadValues(const FilePath& path, const QString& section, const KeySet& keys,
+                                LineWatcher* watcher, qsizetype block) {
   struct stat info {};
   Descriptor fd(OpenOrdinaryFile(path.native, info));
-  KeyedScanner scanner(section, keys);
+  KeyedScanner scanner(section, keys, watcher);
+  if (watcher != nullptr) watcher->Start(static_cast<qint64>(info.st_size));
   // One block buffer, kept for every read of the program.
-  static constexpr std::size_t kBlock = 64 * 1024;
-  thread_local std::vector<char> buffer(kBlock);
+  const std::size_t size = static_cast<std::size_t>(block > 0 ? block : kReadBlock);
+  thread_local std::vector<char> buffer;
+  if (buffer.size() < size) buffer.resize(size);
   while (!scanner.Done()) {
-    const ssize_t got = ::read(fd.Get(), buffer.data(), kBlock);
+    const ssize_t got = ::read(fd.Get(), buffer.data(), size);
     if (got < 0) {
       if (errno == EINTR) continue;
       throw FileFailure(Describe(Tr(filetexts::kCannotRead), Cause(errno)));
@@ -581,9 +738,14 @@ std::vector<QString> ReadValues(const FilePath& path, const QString& section, co
 }
 
 std::vector<QString> ReadValuesFrom(QByteArrayView bytes, const QString& section,
-                                    const KeySet& keys) {
-  KeyedScanner scanner(section, keys);
-  if (scanner.Feed(bytes.data(), bytes.size())) scanner.Finish();
+                                    const KeySet& keys, LineWatcher* watcher, qsizetype block) {
+  KeyedScanner scanner(section, keys, watcher);
+  if (watcher != nullptr) watcher->Start(bytes.size());
+  const qsizetype step = block > 0 ? block : std::max<qsizetype>(bytes.size(), 1);
+  bool more = true;
+  for (qsizetype at = 0; more && at < bytes.size(); at += step)
+    more = scanner.Feed(bytes.data() + at, std::min(step, bytes.size() - at));
+  if (more) scanner.Finish();
   return scanner.TakeValues();
 }
 

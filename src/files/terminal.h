@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <exception>
 #include <initializer_list>
 #include <optional>
@@ -89,14 +90,58 @@ class KeySet {
   std::array<bool, 256> entryStart_{};  // the first bytes such an entry may have
 };
 
+// Lines of a keyed file that a reader wants besides the values of its keys, handed over by
+// ReadValues in the same reading of the file. A line is wanted or not by its first byte alone,
+// so that the others are passed over as fast as the lines that hold no value asked for. Lines
+// end as ReadValues ends them; an empty line is never handed over.
+class LineWatcher {
+ public:
+  LineWatcher() = default;
+  LineWatcher(const LineWatcher&) = delete;
+  LineWatcher& operator=(const LineWatcher&) = delete;
+  virtual ~LineWatcher() = default;
+
+  // Before the first line: how many bytes the file has (what it had when it was opened).
+  virtual void Start(qint64 size) = 0;
+  // The bytes of a wanted line, without its line end, in as many pieces as the blocks of the
+  // file cut it into (none empty).
+  virtual void Piece(const char* bytes, qsizetype size) = 0;
+  // The end of a wanted line; `line` is its number in the file, counting every line from 1.
+  virtual void End(std::int64_t line) = 0;
+
+  // Whether a line that begins with the byte is wanted; may change in Start and at the end of
+  // a line. The reader looks at Changes() to know when it did.
+  bool Wants(unsigned char first) const { return wanted_[first]; }
+  std::uint64_t Changes() const { return changes_; }
+
+ protected:
+  void Want(unsigned char first, bool wanted) {
+    if (wanted_[first] == wanted) return;
+    wanted_[first] = wanted;
+    ++changes_;
+  }
+
+ private:
+  std::array<bool, 256> wanted_{};
+  std::uint64_t changes_ = 0;
+};
+
+// The block in which ReadValues reads a file.
+inline constexpr qsizetype kReadBlock = 64 * 1024;
+
 // The values of several keys of one section, found in one reading of the file: for each key,
 // in the order asked, what ReadValue gives for it. A file that cannot be opened or read, or
-// that is no ordinary file, is a FileFailure. Time and memory grow with the file's size alone.
-std::vector<QString> ReadValues(const FilePath& path, const QString& section, const KeySet& keys);
+// that is no ordinary file, is a FileFailure. With a watcher, the file is read to its end
+// and the watcher is given its lines. Time grows with the file's size alone; memory does not
+// grow with it (the watcher keeps what it keeps). `block` is there for the tests.
+std::vector<QString> ReadValues(const FilePath& path, const QString& section, const KeySet& keys,
+                                LineWatcher* watcher = nullptr, qsizetype block = kReadBlock);
 
-// The same for the bytes of a keyed file already in memory.
+// The same for the bytes of a keyed file already in memory, taken `block` bytes at a time as
+// if they came from a file (all at once when `block` is not positive).
 std::vector<QString> ReadValuesFrom(QByteArrayView bytes, const QString& section,
-                                    const KeySet& keys);
+                                    const KeySet& keys, LineWatcher* watcher = nullptr,
+                                    qsizetype block = 0);
 
 // The value of the first entry of `key` after the header of `section` (the whole file when
 // section is empty). Letter case of section and key does not matter; the value is the rest of

@@ -534,19 +534,22 @@ TEST_F(RaceFileFixture, PlayersBeyondTheCountAreNotRead) {
   EXPECT_EQ(state.GamerCount, 2);
 }
 
-// A race file that cannot be read, because the path names no ordinary file (a pipe swapped in
-// after the existence check) or the file cannot be opened: the load failure with its cause,
-// and nothing changes.
+// A race file that cannot be read, because the path names no ordinary file (a pipe or a folder
+// swapped in after the existence check) or the file cannot be opened: the load failure with
+// its cause at once, and nothing changes.
 TEST(LoadRaceFailure, UnreadableFileIsTheLoadFailureWithItsCause) {
   TempFolder folder;
   const QString fifo = folder.Path("pipe.rsv");
   ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
   const QString missing = folder.Path("gone.rsv");
+  const QString dir = folder.Path("dir.rsv");
+  ASSERT_TRUE(QDir(folder.Root()).mkdir(QStringLiteral("dir.rsv")));
   const struct {
     QString path;
     std::string cause;
   } rows[] = {{fifo, "Путь указывает не на обычный файл"},
-              {missing, "Не удалось открыть файл (" + std::string(std::strerror(ENOENT)) + ")"}};
+              {missing, "Не удалось открыть файл (" + std::string(std::strerror(ENOENT)) + ")"},
+              {dir, "Путь указывает не на обычный файл"}};
   for (const auto& row : rows) {
     for (const bool raceOn : {false, true}) {
       SCOPED_TRACE(row.path.toStdString() + (raceOn ? " race on" : " no race yet"));

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include <QFile>
 #include <QtGlobal>
 
 #include "engine/keys.h"
@@ -235,6 +238,123 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{"CurgOfAnotherPlayer", "HistoryCurg=1", "HistoryCurg=2"},
                       DamageCase{"HugeNumber", "HS1=0 ", "HS1=99999999999999999999 "}),
     ByName());
+
+// Everything a read of a race file gives, in one text, so that two reads compare at once.
+std::string Summary(const RaceFileValues& v) {
+  std::string s = std::to_string(v.mw) + " " + std::to_string(v.mh) + " " +
+                  std::to_string(v.gamerCount) + " " + std::to_string(v.curg);
+  for (const StoredGamer& g : v.gamers)
+    s += " | " + g.name.toStdString() + " " + std::to_string(g.alive) + " " + std::to_string(g.cx) +
+         " " + std::to_string(g.cy) + " " + std::to_string(g.cvx) + " " + std::to_string(g.cvy) +
+         " " + std::to_string(g.computer);
+  const StoredHistory& h = v.history;
+  s += "\nhistory " + std::to_string(h.present) + " [" + h.problem + "] " +
+       std::to_string(h.declared) + " " + std::to_string(h.curg);
+  for (const StoredHistory::Start& start : h.start)
+    s += " (" + std::to_string(start.given) + " " + std::to_string(start.cx) + " " +
+         std::to_string(start.cy) + " " + std::to_string(start.cvx) + " " +
+         std::to_string(start.cvy) + " " + std::to_string(start.alive) + ")";
+  s += "\nturns";
+  for (const StoredTurn& t : h.turns)
+    s += " " + std::to_string(t.player) + "," + std::to_string(t.key) + "," +
+         std::to_string(t.pushX) + "," + std::to_string(t.pushY) + "," + std::to_string(t.remark);
+  return s;
+}
+
+struct Stored {
+  const char* name;
+  std::string text;  // UTF-8, stored as Windows-1251
+  bool present;
+  const char* problem;
+  std::int64_t declared;
+  std::size_t turns;
+};
+
+void PrintTo(const Stored& row, std::ostream* out) { *out << row.name; }
+
+class HistoryInBlocks : public ::testing::TestWithParam<Stored> {};
+
+// The history and the designed values read from a file that comes in blocks of any size are
+// those of the whole text: every block size from one byte to the whole, so that each byte of
+// the text (a CR, the LF of a CR LF, a byte of a key or of a number) ends a block in some read.
+TEST_P(HistoryInBlocks, SameAsTheWholeText) {
+  const Stored& row = GetParam();
+  const QByteArray text = Cp1251(row.text);
+  const RaceFileValues whole = ReadRaceText(text);
+  EXPECT_EQ(whole.history.present, row.present);
+  EXPECT_EQ(whole.history.problem, row.problem);
+  EXPECT_EQ(whole.history.declared, row.declared);
+  EXPECT_EQ(whole.history.turns.size(), row.turns);
+  const std::string expected = Summary(whole);
+  for (qsizetype block = 1; block <= text.size() + 1; ++block)
+    ASSERT_EQ(Summary(ReadRaceText(text, block)), expected) << "in blocks of " << block;
+  TempFolder folder;
+  const QString path = folder.Path("race.rsv");
+  WriteBytes(path, text);
+  for (const qsizetype block : {qsizetype{1}, qsizetype{2}, qsizetype{3}, qsizetype{7}, kReadBlock})
+    ASSERT_EQ(Summary(ReadRaceFile(path, block)), expected) << "file in blocks of " << block;
+}
+
+const std::string kHistory =
+    "[Save]|MW=22|MH=19|NUM=2|Curg=1|N1=Зяблик|N1A=1|N2=Пончик|N2A=1|N1CX=300|N2CX=600|"
+    "HistoryTurns=2|HistoryCurg=2|HS1=300 0 0 300 1|HS2=600 -2147483648 2147483647 0 0|"
+    "T=2 7 1 -1 8|t=1 3 0 0 0|";
+
+// The lines of kHistory, each ended by `end`.
+std::string Ended(const std::string& end) {
+  std::string text = kHistory;
+  for (std::size_t at = text.find('|'); at != std::string::npos; at = text.find('|', at))
+    text.replace(at, 1, end);
+  return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RaceFile, HistoryInBlocks,
+    ::testing::Values(
+        Stored{"CrLf", Ended("\r\n"), true, "", 2, 2},
+        Stored{"CrAlone", Ended("\r"), true, "", 2, 2},
+        Stored{"LfAlone", Ended("\n"), true, "", 2, 2},
+        Stored{"EmptyLinesOfEveryEndCounted",
+               "\r\n\n[save]\r\rHistoryTurns=1\n\rT=1 3 0 0 0\r\n\r\nT=1 3 0 0 x\r\n", true,
+               "line 9: a turn is not \"player key pushX pushY remark\"", 1, 1},
+        Stored{"OnlyTheSaveSectionCounts",
+               "T=1 1 0 0 0\r\nHistoryTurns=5\r\n[SAVE]\r\nHistoryTurns=1\r\n[Other]\r\n"
+               "T=1 2 0 0 0\r\n[Save] x\r\nT=1 2 0 0 0\r\n[sAvE]\r\nT=1 3 0 0 0\r\n",
+               true, "", 1, 1},
+        Stored{"LongNumbersAndKeysInAnyCase",
+               "[Save]\r\nhistoryTURNS=" + std::string(80, '0') + "2\r\nT=" + std::string(80, '0') +
+                   "1 3 0 0 0\r\nT=2 7 1 -1 8",
+               true, "", 2, 2},
+        Stored{"NumberBeyondSixtyFourBits", "[Save]\nHistoryTurns=99999999999999999999\nT=1 3 0 0 0\n",
+               true, "line 2: bad HistoryTurns", 0, 1},
+        Stored{"NumberBeyondItsRange", "[Save]\rHistoryCurg=9\rHistoryTurns=-5\r", true,
+               "line 2: bad HistoryCurg", -5, 0},
+        Stored{"TooFewTurns", "[Save]\rHistoryTurns=3\rT=1 3 0 0 0\r", true,
+               "HistoryTurns says 3 turns, the file has 1", 3, 1},
+        Stored{"NoHistory", "[Save]\r\nMW=22\r\nHSX=1\r\nHistory=1\r\nT 1\r\nNUM=3", false, "", -1, 0}),
+    ByName());
+
+// The history of a file beyond 256 MiB is left aside, saying why, while its designed values
+// are read to its end. The file is sparse: it takes no room on the disk.
+TEST(HistoryFile, BeyondTheBoundOnlyTheDesignedValuesAreRead) {
+  TempFolder folder;
+  const QString path = folder.Path("huge.rsv");
+  const QByteArray tail = "\r\nN2CX=600\r\n";
+  const qint64 size = (qint64{256} << 20) + 1;
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_GT(file.write("[Save]\r\nMW=22\r\nNUM=2\r\nHistoryTurns=1\r\nT=1 3 0 0 0\r\n"), 0);
+  ASSERT_TRUE(file.resize(size - tail.size()));
+  ASSERT_TRUE(file.seek(size - tail.size()));
+  ASSERT_EQ(file.write(tail), tail.size());
+  file.close();
+  const RaceFileValues v = ReadRaceFile(path);
+  EXPECT_EQ(v.mw, 22);
+  EXPECT_EQ(v.gamers[2].cx, 600);
+  EXPECT_TRUE(v.history.present);
+  EXPECT_EQ(v.history.problem, "Файл слишком большой");
+  EXPECT_TRUE(v.history.turns.empty());
+}
 
 }  // namespace
 }  // namespace shm::test

@@ -16,6 +16,8 @@
 #include <cstring>
 #include <iterator>
 #include <random>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <QDir>
@@ -247,6 +249,9 @@ TEST_P(ReadValuesAgree, WithTheRulesKeyByKey) {
       const std::vector<QString> values = ReadValues(path, section, keys);
       ASSERT_EQ(values.size(), keys.size());
       ASSERT_EQ(ReadValuesFrom(file, section, keys), values) << "in memory";
+      for (const qsizetype block : {1, 2, 3, 5})
+        ASSERT_EQ(ReadValuesFrom(file, section, keys, nullptr, block), values)
+            << "in blocks of " << block;
       for (std::size_t i = 0; i < keys.size(); ++i)
         ASSERT_EQ(values[i], ReferenceValue(file, section, keys[i].key))
             << "file " << file.toPercentEncoding().toStdString() << " section "
@@ -303,6 +308,136 @@ TEST(ReadValues, ValuesAcrossEveryBlockBoundary) {
     EXPECT_EQ(values, (std::vector<QString>{QStringLiteral("22"), Q("Зя"), QStringLiteral("1"),
                                             QStringLiteral("2")}))
         << "shift " << shift;
+  }
+}
+
+// Writes down the lines it wants, each with its number: "3:text".
+class LineRecorder final : public LineWatcher {
+ public:
+  explicit LineRecorder(std::string_view firsts) {
+    for (const char c : firsts) Want(static_cast<unsigned char>(c), true);
+  }
+  void Start(qint64 bytes) override { size = bytes; }
+  void Piece(const char* bytes, qsizetype n) override {
+    EXPECT_GT(n, 0);
+    line_.append(bytes, static_cast<std::size_t>(n));
+  }
+  void End(std::int64_t number) override {
+    lines.push_back(std::to_string(number) + ":" + line_);
+    line_.clear();
+  }
+
+  qint64 size = -1;
+  std::vector<std::string> lines;
+
+ private:
+  std::string line_;
+};
+
+struct Watched {
+  const char* name;
+  std::string text;
+  const char* firsts;  // the first bytes of the lines wanted
+  std::vector<std::string> lines;
+};
+
+void PrintTo(const Watched& w, std::ostream* out) { *out << w.name; }
+
+class WatchedLines : public ::testing::TestWithParam<Watched> {};
+
+// A watcher gets the lines it wants, whole and numbered as every line end counts (CR LF once),
+// whatever the size of the blocks the file comes in: every block size from one byte to the
+// whole text, so that each byte, the CR and the LF of a pair among them, ends a block in some
+// read. The values read beside it are those read without it.
+TEST_P(WatchedLines, WholeAndNumberedInBlocksOfAnySize) {
+  const Watched& w = GetParam();
+  const QByteArray text(w.text.data(), static_cast<qsizetype>(w.text.size()));
+  const QString section = QStringLiteral("S");
+  TempFolder folder;
+  const QString path = folder.Path("watched.txt");
+  WriteBytes(path, text);
+  // With keys, and without any: then the watcher alone has the file read to its end.
+  for (const KeySet& keys : {KeySet{{QStringLiteral("a")}, {QStringLiteral("b")}}, KeySet{}}) {
+    const std::vector<QString> values = ReadValuesFrom(text, section, keys);
+    for (qsizetype block = 0; block <= text.size() + 1; ++block) {
+      SCOPED_TRACE(std::to_string(keys.Size()) + " keys, block " + std::to_string(block));
+      LineRecorder inMemory(w.firsts);
+      EXPECT_EQ(ReadValuesFrom(text, section, keys, &inMemory, block), values);
+      EXPECT_EQ(inMemory.lines, w.lines);
+      EXPECT_EQ(inMemory.size, text.size());
+      LineRecorder fromFile(w.firsts);
+      EXPECT_EQ(ReadValues(path, section, keys, &fromFile, block), values);
+      EXPECT_EQ(fromFile.lines, w.lines);
+      EXPECT_EQ(fromFile.size, text.size());
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineEnds, WatchedLines,
+    ::testing::Values(
+        Watched{"CrLf", "a=1\r\nb\r\n\r\nab\r\n", "a", {"1:a=1", "4:ab"}},
+        Watched{"CrAlone", "a\rb\r\ra", "a", {"1:a", "4:a"}},
+        Watched{"LfAlone", "\na\n\nb=2\na\n", "ab", {"2:a", "4:b=2", "5:a"}},
+        Watched{"LfThenCr", "a\n\ra\r\n\na\r\r\n\n\r", "a", {"1:a", "3:a", "5:a"}},
+        Watched{"HeaderAndValues", "x\r\n[S]\r\na=1\r\n[T]\r\nb=2", "[b",
+                {"2:[S]", "4:[T]", "5:b=2"}},
+        Watched{"LongLine", "b\r\na" + std::string(70, 'x') + "\r\ny" + std::string(70, 'a') + "\na",
+                "a", {"2:a" + std::string(70, 'x'), "4:a"}},
+        Watched{"NothingWanted", "a\r\nb\r\n", "", {}},
+        Watched{"Empty", "", "a", {}}),
+    ByName());
+
+// The lines of a text by the rules alone, numbered, that begin with one of `firsts`: what a
+// watcher must be given.
+std::vector<std::string> ReferenceLines(const std::string& text, std::string_view firsts) {
+  std::vector<std::string> lines;
+  std::int64_t number = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\r', at), text.find('\n', at));
+    const std::string line =
+        text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    ++number;
+    if (!line.empty() && firsts.find(line[0]) != std::string_view::npos)
+      lines.push_back(std::to_string(number) + ":" + line);
+    if (end == std::string::npos) break;
+    at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+  }
+  return lines;
+}
+
+// Random texts of short and long lines, runs of line ends of every kind and lines wanted here
+// and there, so that every kind of line and line end meets every place in a block and in the
+// stretches the reader passes over many bytes at a time: the watcher gets the lines the rules
+// give, in blocks of any size, beside the values of keys and without any.
+TEST(ReadValues, WatcherAgreesWithTheLineRules) {
+  static const char* const pieces[] = {"x", "xy", "b=1", "a", "a=1", "[S]", "[s", "[",
+                                       "\r", "\n", "\r\n", "\n\r", "\r\r\n",
+                                       "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"};
+  std::mt19937 random(2092);
+  TempFolder folder;
+  const QString path = folder.Path("watched.txt");
+  const QString section = QStringLiteral("S");
+  for (int round = 0; round < 200; ++round) {
+    std::string text;
+    const int count = static_cast<int>(random() % 120);
+    for (int i = 0; i < count; ++i) text += pieces[random() % std::size(pieces)];
+    const QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
+    WriteBytes(path, bytes);
+    const std::string_view firsts = round % 2 == 0 ? "a" : "a[x";
+    const std::vector<std::string> expected = ReferenceLines(text, firsts);
+    for (const KeySet& keys : {KeySet{{QStringLiteral("a")}, {QStringLiteral("b")}}, KeySet{}}) {
+      const std::vector<QString> values = ReadValuesFrom(bytes, section, keys);
+      for (const qsizetype block : {0, 1, 2, 3, 7, 16, 17, 31, 64}) {
+        LineRecorder inMemory(firsts);
+        ASSERT_EQ(ReadValuesFrom(bytes, section, keys, &inMemory, block), values);
+        ASSERT_EQ(inMemory.lines, expected)
+            << "text " << bytes.toPercentEncoding().toStdString() << " block " << block;
+      }
+      LineRecorder fromFile(firsts);
+      ASSERT_EQ(ReadValues(path, section, keys, &fromFile, 16), values);
+      ASSERT_EQ(fromFile.lines, expected) << "file " << bytes.toPercentEncoding().toStdString();
+    }
   }
 }
 

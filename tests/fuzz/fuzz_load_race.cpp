@@ -1,6 +1,7 @@
 // A race file of any bytes read and started as the open flow does, then played for a few
-// moves: no crash, no undefined behaviour, and a loaded race saved and read again is the same
-// race. All in memory: no file per input.
+// moves: no crash, no undefined behaviour, the same values and history whether the bytes come
+// whole or in blocks, and a loaded race saved and read again is the same race. All in memory:
+// no file per input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -33,6 +34,38 @@ std::string Summary(const shm::RaceState& s) {
   return out;
 }
 
+// Whether two reads gave the same values and the same history.
+bool Same(const shm::RaceFileValues& a, const shm::RaceFileValues& b) {
+  if (a.mw != b.mw || a.mh != b.mh || a.gamerCount != b.gamerCount || a.curg != b.curg) return false;
+  for (std::size_t i = 0; i < a.gamers.size(); ++i) {
+    const shm::StoredGamer& x = a.gamers[i];
+    const shm::StoredGamer& y = b.gamers[i];
+    if (x.name != y.name || x.alive != y.alive || x.cx != y.cx || x.cy != y.cy || x.cvx != y.cvx ||
+        x.cvy != y.cvy || x.computer != y.computer)
+      return false;
+  }
+  const shm::StoredHistory& g = a.history;
+  const shm::StoredHistory& h = b.history;
+  if (g.present != h.present || g.problem != h.problem || g.declared != h.declared ||
+      g.curg != h.curg || g.turns.size() != h.turns.size())
+    return false;
+  for (std::size_t i = 0; i < g.start.size(); ++i) {
+    const auto& x = g.start[i];
+    const auto& y = h.start[i];
+    if (x.given != y.given || x.cx != y.cx || x.cy != y.cy || x.cvx != y.cvx || x.cvy != y.cvy ||
+        x.alive != y.alive)
+      return false;
+  }
+  for (std::size_t i = 0; i < g.turns.size(); ++i) {
+    const shm::StoredTurn& x = g.turns[i];
+    const shm::StoredTurn& y = h.turns[i];
+    if (x.player != y.player || x.key != y.key || x.pushX != y.pushX || x.pushY != y.pushY ||
+        x.remark != y.remark)
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -43,6 +76,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   state.MagnitOn = size % 2 == 1;  // play with and without the field
   QuietWindow window;
   shm::Race race(state, window);
+  // A file read in blocks, as from the disk, gives what its whole text gives: a block of a
+  // size taken from the file's last byte, so that every cut of a line is met.
+  const qsizetype block = size > 0 ? 1 + data[size - 1] % 64 : 1;
+  std::string wholeFailure;
+  std::string blockFailure;
+  shm::RaceFileValues whole;
+  shm::RaceFileValues inBlocks;
+  try {
+    whole = shm::ReadRaceText(bytes);
+  } catch (const shm::FileFailure& failure) {
+    wholeFailure = failure.what();
+  }
+  try {
+    inBlocks = shm::ReadRaceText(bytes, block);
+  } catch (const shm::FileFailure& failure) {
+    blockFailure = failure.what();
+  }
+  Check(wholeFailure == blockFailure);
+  Check(!wholeFailure.empty() || Same(whole, inBlocks));
+
   try {
     shm::StartLoadedRace(race, window, shm::ReadRaceText(bytes), shm::LoadOptions{true, true});
   } catch (const shm::FileFailure&) {
