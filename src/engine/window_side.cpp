@@ -23,10 +23,10 @@ void Race::Setka() {
   }
 }
 
-void Race::GamerStart(int Num) {
+void Race::GamerStart(int Num, bool drawDot) {
   const Gamer& g = G(Num);
   if (!g.Alive) return;
-  paint::Dot(ops_, g.CX, g.CY, PlayerInk(Num));
+  if (drawDot) paint::Dot(ops_, g.CX, g.CY, PlayerInk(Num));
   NormaliseCurg();
   ops_.SetTurnLabel(TurnLabelOf(s_.Curg));
   ShowMesOf(s_.Curg);
@@ -103,7 +103,8 @@ void Race::FLoad() {
   Setka();
   NormaliseCurg();
   // A loaded race with its turns shows their trails; any other start begins a new history.
-  if (adopted_ && s_.Placed) {
+  const bool redrawn = adopted_ && s_.Placed;
+  if (redrawn) {
     adopted_ = false;
     RedrawBoard(true);
   } else {
@@ -136,7 +137,9 @@ void Race::FLoad() {
     ops_.ShowCursor(false);
   }
   ops_.ShowTurnLabel(true);
-  for (int i = 1; i <= s_.GamerCount; ++i) GamerStart(i);
+  // Drawn from its turns, the board has every dot in place already, under the trails that went
+  // over it as they were played: drawn again, the dots would cover those trails.
+  for (int i = 1; i <= s_.GamerCount; ++i) GamerStart(i, !redrawn);
   StartBlink();
   s_.Locked = false;
   ShowTarg(s_.Curg);
