@@ -109,7 +109,7 @@ class Race {
 
   // Board drawing.
   void Setka();
-  void GamerStart(int Num);
+  void GamerStart(int Num, bool drawDot = true);  // the dot, unless it is drawn already
   void ShowTarg(int Num);
   void HideTarg();
   // «Сервис» → "Отмечать опасные узлы": the marks of a frame that shows come or go at once.

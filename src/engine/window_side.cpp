@@ -29,11 +29,13 @@ void Race::Setka() {
   }
 }
 
-void Race::GamerStart(int Num) {
+void Race::GamerStart(int Num, bool drawDot) {
   const Gamer& g = G(Num);
   if (!g.Alive) return;
-  paint::Dot(ops_, g.CX, g.CY, PlayerInk(Num));
-  BoardDot(s_, Num, history_.Done());
+  if (drawDot) {
+    paint::Dot(ops_, g.CX, g.CY, PlayerInk(Num));
+    BoardDot(s_, Num, history_.Done());
+  }
   NormaliseCurg();
   ops_.SetTurnLabel(TurnLabelOf(s_.Curg));
   ShowMesOf(s_.Curg);
@@ -112,7 +114,8 @@ void Race::FLoad() {
   Setka();
   NormaliseCurg();
   // A loaded race with its turns shows their trails; any other start begins a new history.
-  if (adopted_ && s_.Placed) {
+  const bool redrawn = adopted_ && s_.Placed;
+  if (redrawn) {
     adopted_ = false;
     RedrawBoard(true);
   } else {
@@ -145,7 +148,9 @@ void Race::FLoad() {
     ops_.ShowCursor(false);
   }
   ops_.ShowTurnLabel(true);
-  for (int i = 1; i <= s_.GamerCount; ++i) GamerStart(i);
+  // Drawn from its turns, the board has every dot in place already, under the trails that went
+  // over it as they were played: drawn again, the dots would cover those trails.
+  for (int i = 1; i <= s_.GamerCount; ++i) GamerStart(i, !redrawn);
   StartBlink();
   s_.Locked = false;
   ShowTarg(s_.Curg);

@@ -21,6 +21,7 @@
 #include "files/code_page.h"
 #include "files/file_failure.h"
 #include "files/race_file.h"
+#include "files/race_history.h"
 #include "files/terminal.h"
 
 namespace shm::net {
@@ -45,6 +46,9 @@ constexpr char kRoomExtension[] = ".room";
 // Beside a room's file: the file being written, and the file it replaced while it is renamed.
 constexpr char kBesideSuffix[] = ".new";
 constexpr char kKeptSuffix[] = ".old";
+// The largest room file read back: its history grows by about 16 bytes a turn, so this holds
+// races of a million turns.
+constexpr qint64 kMostRoomBytes = qint64{16} << 20;
 
 // The room file's last line checks all before it (FNV-1a, 64 bits): a file that a power cut
 // left cut short or mixed with what was there before is not taken for a room.
@@ -67,6 +71,26 @@ bool CheckHolds(QByteArrayView bytes) {
   if (at < 0) return true;
   const QByteArrayView head = bytes.first(at + 2);
   return bytes.sliced(at + qsizetype(sizeof(kCheckKey)) - 1) == FileCheck(head) + "\r\n";
+}
+
+// The race a room's file gives, as far as its turns are checked against it: the board, the
+// players and whose turn it is, as StartLoadedRace sets them.
+RaceState LoadedState(const RaceFileValues& values) {
+  RaceState s;
+  s.MW = values.mw;
+  s.MH = values.mh;
+  s.GamerCount = values.gamerCount;
+  for (int i = 1; i <= values.gamerCount; ++i) {
+    const StoredGamer& from = values.gamers.at(static_cast<std::size_t>(i));
+    Gamer& g = s.Gamers.at(static_cast<std::size_t>(i));
+    g.Alive = from.alive;
+    g.CX = from.cx;
+    g.CY = from.cy;
+    g.CVX = from.cvx;
+    g.CVY = from.cvy;
+  }
+  s.Curg = (values.curg >= 1 && values.curg <= values.gamerCount) ? values.curg : std::int16_t{1};
+  return s;
 }
 
 }  // namespace
@@ -436,9 +460,12 @@ void Room::Emit(const QByteArray& op) {
 
 // ---- the room's file -------------------------------------------------------------------------
 
-// Written after every move: appended in place, without a temporary for each value.
+// Written after every move: appended in place, without a temporary for each value. The race
+// part is the race file with its history (the turns after the designed lines), so that a
+// restarted server draws the trails again, and the game opens it with them.
 QByteArray Room::ToFile() const {
   QByteArray out = ToCodePage(RaceToText(state_));
+  out += HistoryText(state_, race_.Turns()).toLatin1();
   out.reserve(out.size() + 1024);
   const auto number = [&out](std::int64_t value) {
     char digits[24];
@@ -588,7 +615,18 @@ bool Room::FromFile(QByteArrayView bytes, qint64 now) {
 
   if (phase == L("race")) {
     try {
-      const RaceFileValues values = ReadRaceText(bytes);
+      RaceFileValues values = ReadRaceText(bytes);
+      // Turns that do not lead to the race kept beside them are left aside, said once with the
+      // room's name; the race goes on without its trails (a file of an older server has none).
+      if (values.history.present) {
+        std::vector<Turn> turns;
+        std::string why;
+        if (!TurnsOfHistory(values.history, LoadedState(values), turns, why)) {
+          qCWarning(lcNet, "room %s: its history is left aside: %s", qPrintable(id_),
+                    why.c_str());
+          values.history = StoredHistory{};
+        }
+      }
       state_.SoundOn = config_.soundOn;
       state_.MagnitOn = config_.magnitOn;
       state_.AdvOn = config_.advOn;
@@ -961,7 +999,7 @@ int Hub::Restore() {
                                      name + QLatin1String(kBesideSuffix)}) {
       std::optional<QByteArray> bytes;
       try {
-        bytes = ReadSmallFile(FilePath(dir.filePath(candidate)), 256 * 1024);
+        bytes = ReadSmallFile(FilePath(dir.filePath(candidate)), kMostRoomBytes);
       } catch (const FileFailure&) {
         bytes.reset();
       }

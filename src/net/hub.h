@@ -83,6 +83,7 @@ class Room final : public QObject, public RaceWindowOps {
   const QByteArray& SecretHash() const { return secretHash_; }
   Phase CurrentPhase() const { return phase_; }
   const RaceState& State() const { return state_; }
+  const History& Turns() const { return race_.Turns(); }
   const std::vector<Slot>& Slots() const { return slots_; }
   const std::vector<Seat>& Seats() const { return seats_; }
 

@@ -1,8 +1,12 @@
 // The hub's sessions without sockets: what every kind of bad input does (closes that
 // connection alone, changes no race), the keys that are dropped, the reconnection window, and a
 // room kept in its file across a restart.
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -905,6 +909,219 @@ TEST(Hub, ASlotTheComputerMovedForIsItsPlayersAfterARestart) {
   EXPECT_EQ(r->State().Gamers[2].Computer, 0);
   EXPECT_EQ(r->TurnLimit(), 15);
 }
+
+
+// ---- a race's trails across a restart ----------------------------------------------------------
+
+// Collects the warnings logged while it lives.
+struct Warnings {
+  static inline std::vector<std::string>* seen = nullptr;
+  std::vector<std::string> texts;
+  QtMessageHandler old;
+  Warnings() : old(qInstallMessageHandler(&Handle)) { seen = &texts; }
+  ~Warnings() {
+    qInstallMessageHandler(old);
+    seen = nullptr;
+  }
+  static void Handle(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (seen != nullptr && type == QtWarningMsg) seen->push_back(text.toStdString());
+  }
+};
+
+// A race of four on a 12 by 10 board without the field, every slot the creator's, whose keys
+// (the digits, pressed in turn) give it all: trails that cross, a trail through the node where
+// another player stands, a crush, a crash, and two players still racing.
+const std::vector<int> kEventfulKeys = {8, 4, 9, 1, 7, 5, 1, 6, 9, 9, 7, 2, 4, 2, 7};
+
+// Whether two moves' lines cross each other between their ends.
+bool Cross(const Turn& a, const Turn& b) {
+  const auto side = [](std::int64_t px, std::int64_t py, std::int64_t qx, std::int64_t qy,
+                       std::int64_t rx, std::int64_t ry) {
+    const std::int64_t v = (qx - px) * (ry - py) - (qy - py) * (rx - px);
+    return (v > 0) - (v < 0);
+  };
+  return side(a.x, a.y, a.nx, a.ny, b.x, b.y) * side(a.x, a.y, a.nx, a.ny, b.nx, b.ny) < 0 &&
+         side(b.x, b.y, b.nx, b.ny, a.x, a.y) * side(b.x, b.y, b.nx, b.ny, a.nx, a.ny) < 0;
+}
+
+// A turn as the race file keeps it and as it was played: all but where its drawing began in
+// the window's list and the blink's phase, which belong to the window that drew it.
+std::string TurnText(const Turn& t) {
+  std::string s;
+  for (const std::int64_t v :
+       {std::int64_t{t.player}, std::int64_t{t.key}, std::int64_t{t.curg}, std::int64_t{t.x},
+        std::int64_t{t.y}, std::int64_t{t.vx}, std::int64_t{t.vy}, std::int64_t{t.nx},
+        std::int64_t{t.ny}, std::int64_t{t.nvx}, std::int64_t{t.nvy},
+        std::int64_t{t.aliveBefore}, std::int64_t{t.knockedOut}, std::int64_t{t.pushX},
+        std::int64_t{t.pushY}, std::int64_t{t.remark}})
+    s += std::to_string(v) + ' ';
+  return s;
+}
+std::vector<std::string> TurnTexts(const History& h) {
+  std::vector<std::string> v;
+  for (std::size_t k = 0; k < h.Done(); ++k) v.push_back(TurnText(h.Turns()[k]));
+  return v;
+}
+
+// The eventful race played in a scripted hub on the folder (two blinks before each key, the
+// pause after it), and what it left: the room, its secret, the creator's seat, the turns, the
+// race's file text, the board a client that followed the race has, and the room's file.
+struct Eventful {
+  QString room, secret, seat, race;
+  std::vector<std::string> turns;
+  PaintedBoard live;
+  std::vector<QByteArray> liveLines;
+  QByteArray file;
+
+  explicit Eventful(const QString& dir) {
+    HubLimits limits;
+    limits.scripted = true;
+    Hub hub(dir, limits);
+    FakePeer creator(hub);
+    QJsonObject create = Json(CreateMsg("mmmm", 12, 10));
+    create.insert(L("options"), QJsonObject{{L("sound"), false}, {L("field"), false}});
+    creator.Text(QJsonDocument(create).toJson(QJsonDocument::Compact));
+    room = creator.rec.welcome.value(L("room")).toString();
+    secret = creator.rec.welcome.value(L("secret")).toString();
+    seat = creator.rec.welcome.value(L("seat")).toString();
+    creator.Text(Msg("start"));
+    Room* r = hub.FindRoom(room);
+    if (r == nullptr) return;
+    for (const int digit : kEventfulKeys) {
+      EXPECT_TRUE(creator.rec.turn.value(L("waiting")).toBool());
+      r->Tick(1);
+      r->Tick(1);
+      creator.Text(Msg("key", {{L("slot"), creator.rec.turn.value(L("slot")).toInt()},
+                               {L("code"), '0' + digit}}));
+      r->Tick(0);
+    }
+    EXPECT_EQ(r->CurrentPhase(), Room::Phase::Race);
+    turns = TurnTexts(r->Turns());
+    race = RaceToText(r->State());
+    live = PaintedBoard::Of(creator.rec.ops);
+    liveLines = MoveLines(creator.rec.ops);
+    // The race has what it should.
+    const std::vector<Turn>& played = r->Turns().Turns();
+    const auto has = [&](auto what) { return std::any_of(played.begin(), played.end(), what); };
+    EXPECT_TRUE(has([](const Turn& t) { return t.Crashed(); }));
+    EXPECT_TRUE(has([](const Turn& t) { return (t.knockedOut & ~(1u << (t.player - 1))) != 0; }));
+    bool crossed = false;
+    for (const Turn& a : played)
+      for (const Turn& b : played) crossed = crossed || (a.player != b.player && Cross(a, b));
+    EXPECT_TRUE(crossed);
+    EXPECT_EQ(liveLines.size(), played.size());
+    // A client that joins again before any restart gets the same board.
+    FakePeer back(hub);
+    back.Text(Msg("join", {{L("room"), room}, {L("secret"), secret}, {L("seat"), seat},
+                           {L("name"), L("Снова")}}));
+    EXPECT_TRUE(PaintedBoard::Of(back.rec.ops) == live);
+    QFile f(QDir(dir).filePath(room + L(".room")));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    file = f.readAll();
+  }
+};
+
+// A room file as a change leaves it, without the check (as an older server wrote it) so that
+// the change itself is what is read.
+QByteArray Unchecked(const QByteArray& file) { return file.left(file.lastIndexOf("Check=")); }
+QByteArray WithoutLines(const QByteArray& file, const std::vector<QByteArray>& keys) {
+  QByteArray out;
+  for (const QByteArray& line : file.split('\n')) {
+    const bool drop = std::any_of(keys.begin(), keys.end(),
+                                  [&](const QByteArray& k) { return line.startsWith(k); });
+    if (!drop) out += line + '\n';
+  }
+  return out.chopped(1);
+}
+
+struct KeptHistoryRow {
+  std::string name;
+  std::function<QByteArray(const QByteArray&)> change;  // of the room's file as written
+  bool trails;     // the room comes back with its turns and their trails
+  int warnings;    // lines logged while it is read
+};
+class KeptHistory : public ::testing::TestWithParam<KeptHistoryRow> {};
+
+// The room comes back from its file with its turns, and a client that joins again gets the
+// board it had before, pixel for pixel; a file without turns, from an older server, or with
+// turns that do not lead to the race beside them, brings the race back as it stands, with the
+// grid and the players' dots alone (the latter said in one line).
+TEST_P(KeptHistory, ARestartDrawsTheSameBoard) {
+  const KeptHistoryRow& row = GetParam();
+  QTemporaryDir played;
+  ASSERT_TRUE(played.isValid());
+  const Eventful e(played.path());
+  ASSERT_FALSE(HasFailure());
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  {
+    QFile f(dir.filePath(e.room + L(".room")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QByteArray bytes = row.change(e.file);
+    ASSERT_EQ(f.write(bytes), bytes.size());
+  }
+  HubLimits limits;
+  limits.scripted = true;
+  Hub hub(dir.path(), limits);
+  {
+    Warnings warnings;
+    ASSERT_EQ(hub.Restore(), 1);
+    ASSERT_EQ(static_cast<int>(warnings.texts.size()), row.warnings);
+    if (row.warnings > 0) {
+      EXPECT_NE(warnings.texts[0].find(e.room.toStdString()), std::string::npos);
+    }
+  }
+  Room* r = hub.FindRoom(e.room);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->CurrentPhase(), Room::Phase::Race);
+  EXPECT_EQ(RaceToText(r->State()), e.race);
+  FakePeer back(hub);
+  back.Text(Msg("join", {{L("room"), e.room}, {L("secret"), e.secret}, {L("seat"), e.seat},
+                         {L("name"), L("Снова")}}));
+  ASSERT_EQ(back.rec.closeCode, -1);
+  const PaintedBoard board = PaintedBoard::Of(back.rec.ops);
+  if (row.trails) {
+    EXPECT_EQ(TurnTexts(r->Turns()), e.turns);
+    EXPECT_EQ(MoveLines(back.rec.ops), e.liveLines);
+    EXPECT_TRUE(board == e.live) << board.Differing(e.live) << " pixels differ";
+  } else {
+    EXPECT_EQ(r->Turns().Done(), 0u);
+    EXPECT_TRUE(MoveLines(back.rec.ops).empty());
+    EXPECT_EQ(board.survivors, e.live.survivors);
+  }
+  // The race goes on from where it was: the awaited slot's key is taken.
+  const int slot = back.rec.turn.value(L("slot")).toInt();
+  ASSERT_TRUE(back.rec.turn.value(L("waiting")).toBool());
+  const std::size_t done = r->Turns().Done();
+  back.Text(Msg("key", {{L("slot"), slot}, {L("code"), '5'}}));
+  EXPECT_EQ(r->Turns().Done(), done + 1);
+}
+
+const KeptHistoryRow kKeptHistoryRows[] = {
+    {"as_written", [](const QByteArray& f) { return f; }, true, 0},
+    {"without_a_check", [](const QByteArray& f) { return Unchecked(f); }, true, 0},
+    {"from_an_older_server",
+     [](const QByteArray& f) {
+       return WithoutLines(Unchecked(f), {"HistoryTurns=", "HistoryCurg=", "HS", "T="});
+     },
+     false, 0},
+    {"a_turn_that_does_not_follow",
+     [](const QByteArray& f) {
+       QByteArray out = Unchecked(f);
+       const qsizetype at = out.indexOf("\nT=", out.indexOf("\nT=") + 1);  // the second turn
+       out[at + 5] = out[at + 5] == '5' ? '9' : '5';  // its key
+       return out;
+     },
+     false, 1},
+    {"a_turn_missing",
+     [](const QByteArray& f) {
+       QByteArray out = Unchecked(f);
+       const qsizetype at = out.lastIndexOf("\nT=");
+       return out.left(at + 1) + out.mid(out.indexOf('\n', at + 1) + 1);
+     },
+     false, 1},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, KeptHistory, ::testing::ValuesIn(kKeptHistoryRows), ByName());
 
 }  // namespace
 }  // namespace shm::test
