@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "computer.h"
-#include "history.h"
 #include "race_state.h"
 #include "window_ops.h"
 
@@ -27,6 +26,7 @@ struct Board {
   struct Standing {
     std::int32_t x = 0, y = 0, vx = 0, vy = 0;
     bool alive = false;
+    static Standing Of(const Gamer& g) { return {g.CX, g.CY, g.CVX, g.CVY, g.Alive}; }
   };
   // One thing the picture shows, over what came before it: players' dots where they stand, or
   // the turns [first, last) of the history, each as it was played (the key's circle, the move).
@@ -36,7 +36,6 @@ struct Board {
     std::size_t last = 0;
     std::uint8_t dots = 0;   // Dots: bit i - 1 for player i's dot
     std::int16_t count = 0;  // the players in the race
-    std::int16_t curg = 0;   // Turns: Curg when the first of them began
     std::array<Standing, kMaxGamers + 1> at{};  // Dots: the dots' nodes; Turns: before `first`
   };
   std::vector<Layer> layers;
@@ -61,7 +60,6 @@ struct Board {
     bool visible = false;
     std::int32_t left = 0, top = 0;  // placed by its corner, kCursorToNode from its node
   } cursor;
-
 };
 
 }  // namespace shm

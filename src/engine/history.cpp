@@ -115,17 +115,6 @@ bool TurnOf(const RaceState& s, int key, int pushX, int pushY, Turn& t) {
   return MoverTurn(s, mover, curg, key, pushX, pushY, t);
 }
 
-bool TurnOf(const RaceState& s, const MoveRules& rules, int key, Turn& t) {
-  const int count = CountOf(s);
-  if (count < 1 || key < 1 || key > 9) return false;
-  const int curg = (s.Curg < 1 || s.Curg > count) ? 1 : s.Curg;
-  const int mover = At(s, curg).Alive ? curg : NextAliveOf(s, curg);
-  int pushX = 0;
-  int pushY = 0;
-  FieldPushOf(s, rules, mover, key, pushX, pushY);
-  return TurnOf(s, key, pushX, pushY, t);
-}
-
 void FieldPushOf(const RaceState& s, const MoveRules& rules, int mover, int key, int& pushX,
                  int& pushY) {
   pushX = 0;

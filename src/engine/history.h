@@ -98,8 +98,6 @@ bool MoverTurn(const RaceState& s, int mover, int curg, int key, int pushX, int 
 // would record. Curg is the turn's as the key handler sees it, the mover the live player the
 // key moves. Returns false when the key cannot be played (not a digit, nobody alive).
 bool TurnOf(const RaceState& s, int key, int pushX, int pushY, Turn& out);
-// The same with the push the field of `rules` gives that move.
-bool TurnOf(const RaceState& s, const MoveRules& rules, int key, Turn& out);
 
 // The field's push (grid steps) on the move of `mover` with the digit `key`.
 void FieldPushOf(const RaceState& s, const MoveRules& rules, int mover, int key, int& pushX,

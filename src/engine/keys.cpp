@@ -1,7 +1,6 @@
 #include "keys.h"
 
 #include "painter.h"
-
 #include "race.h"
 #include "texts.h"
 

@@ -80,7 +80,6 @@ namespace {
 RaceState StateOf(const Board& b, const Board::Layer& l) {
   RaceState s;
   s.GamerCount = std::clamp<std::int16_t>(l.count, 0, kMaxGamers);
-  s.Curg = l.curg;
   s.MW = b.columns;
   s.MH = b.rows;
   for (int i = 1; i <= kMaxGamers; ++i) {

@@ -284,7 +284,7 @@ void Race::BoardDot(const RaceState& s, int i, std::size_t done) {
   const Gamer& g = s.Gamers[static_cast<std::size_t>(i)];
   l.dots = static_cast<std::uint8_t>(l.dots | bit);
   l.count = s.GamerCount;
-  l.at[static_cast<std::size_t>(i)] = {g.CX, g.CY, g.CVX, g.CVY, g.Alive};
+  l.at[static_cast<std::size_t>(i)] = Board::Standing::Of(g);
 }
 
 void Race::BoardTurn(std::size_t index, const RaceState& before) {
@@ -300,11 +300,8 @@ void Race::BoardTurn(std::size_t index, const RaceState& before) {
   l.first = index;
   l.last = index + 1;
   l.count = before.GamerCount;
-  l.curg = before.Curg;
-  for (int i = 1; i <= kMaxGamers; ++i) {
-    const Gamer& g = before.Gamers[static_cast<std::size_t>(i)];
-    l.at[static_cast<std::size_t>(i)] = {g.CX, g.CY, g.CVX, g.CVY, g.Alive};
-  }
+  for (int i = 1; i <= kMaxGamers; ++i)
+    l.at[static_cast<std::size_t>(i)] = Board::Standing::Of(before.Gamers[static_cast<std::size_t>(i)]);
 }
 
 const Board& Race::CurrentBoard() const {
